@@ -1,0 +1,269 @@
+#pragma once
+// The one place a component class shows itself to the rest of the game: its scene fields, its
+// named operations (messages, delayed calls, tween callbacks, routines started by name), its
+// start order, and which hooks it has. Scene files, messages and delayed calls read only this.
+//
+//   IR_COMPONENT(Spinner) {
+//       c.field("speed", &Spinner::speed);
+//       c.op("Stop", &Spinner::Stop);
+//       c.op("Spin", &Spinner::Spin);          // a member returning Routine starts a routine
+//   }
+//
+// Hooks are plain public members found by name: onCreate, onStart, onFrame, onLateFrame,
+// onPhysicsStep, onActivated, onDeactivated, onDestroy, onGui, onCollisionBegin(const
+// Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
+// onTriggerEnd(Collider&).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/runtime/FieldCodec.h"
+#include "platform/runtime/Name.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Value.h"
+
+namespace ir {
+
+class Component;
+class SceneObject;
+template <class T>
+class ClassBuilder;
+struct Collision;
+class Collider;
+
+struct ComponentHooks {
+    void (*create)(Component*) = nullptr;
+    void (*start)(Component*) = nullptr;
+    void (*frame)(Component*) = nullptr;
+    void (*lateFrame)(Component*) = nullptr;
+    void (*physicsStep)(Component*) = nullptr;
+    void (*activated)(Component*) = nullptr;
+    void (*deactivated)(Component*) = nullptr;
+    void (*destroy)(Component*) = nullptr;
+    void (*gui)(Component*) = nullptr;
+    void (*collisionBegin)(Component*, const Collision&) = nullptr;
+    void (*collisionEnd)(Component*, const Collision&) = nullptr;
+    void (*triggerBegin)(Component*, Collider&) = nullptr;
+    void (*triggerEnd)(Component*, Collider&) = nullptr;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::function<void(Component&, const DataNode&, LoadContext&)> decode;
+    std::function<void*(Component&)> address;
+};
+
+struct OpInfo {
+    Name name;
+    bool routine = false;     // calling it starts a routine
+    bool takesArg = false;
+    const char* argKind = "";  // for the log line when a call brings the wrong kind of value
+    // Runs the operation; false when the argument does not fit (nothing was called).
+    std::function<bool(Component&, const Value&)> call;
+    std::function<Routine(Component&, const Value&, bool&)> makeRoutine;
+};
+
+class ComponentClass {
+public:
+    const std::string& name() const { return name_; }
+    int startOrder() const { return startOrder_; }
+    const ComponentHooks& hooks() const { return hooks_; }
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const FieldInfo* field(std::string_view name) const;
+    const OpInfo* op(Name name) const;
+    std::unique_ptr<Component> create() const { return factory_(); }
+    // The address of a float field found by name, or null (keyframes animate fields by name).
+    float* floatField(Component& c, std::string_view name) const;
+
+    static const ComponentClass* find(std::string_view name);
+    static std::vector<const ComponentClass*> all();
+    template <class T>
+    static const ComponentClass& of();
+
+private:
+    template <class T>
+    friend class ClassBuilder;
+    template <class T>
+    friend const ComponentClass& registerComponent(std::string, void (*)(ClassBuilder<T>&));
+    static ComponentClass& add(std::string name);
+
+    std::string name_;
+    int startOrder_ = 0;
+    ComponentHooks hooks_;
+    std::vector<FieldInfo> fields_;
+    std::vector<OpInfo> ops_;
+    std::function<std::unique_ptr<Component>()> factory_;
+};
+
+namespace detail {
+template <class T>
+inline const ComponentClass* classOf = nullptr;
+
+template <class A>
+using ArgT = std::remove_cvref_t<A>;
+
+template <class A>
+ArgT<A> argFrom(const Value& v, bool& ok) {
+    using T = ArgT<A>;
+    if constexpr (std::is_same_v<T, bool>) return v.toBool(ok);
+    else if constexpr (std::is_same_v<T, int>) return v.toInt(ok);
+    else if constexpr (std::is_same_v<T, float>) return v.toFloat(ok);
+    else if constexpr (std::is_same_v<T, std::string>) return v.toString(ok);
+    else if constexpr (std::is_same_v<T, SceneObject*>) return v.toObject(ok);
+    else static_assert(sizeof(T) == 0, "a named operation takes nothing, bool, int, float, "
+                                       "std::string or SceneObject*");
+}
+template <class A>
+constexpr const char* argKindName() {
+    using T = ArgT<A>;
+    if constexpr (std::is_same_v<T, bool>) return "bool";
+    else if constexpr (std::is_same_v<T, int>) return "int";
+    else if constexpr (std::is_same_v<T, float>) return "float";
+    else if constexpr (std::is_same_v<T, std::string>) return "string";
+    else return "object";
+}
+}  // namespace detail
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
+
+    ClassBuilder& startOrder(int order) {
+        cls_.startOrder_ = order;
+        return *this;
+    }
+
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    ClassBuilder& field(std::string name, M C::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = typeid(M);
+        f.decode = [member](Component& c, const DataNode& n, LoadContext& ctx) {
+            FieldCodec<M>::decode(n, static_cast<T&>(c).*member, ctx);
+        };
+        f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        cls_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class C, class... A>
+        requires std::is_base_of_v<C, T> && (sizeof...(A) <= 1) &&
+                 (std::is_void_v<R> || std::is_same_v<R, Routine>)
+    ClassBuilder& op(std::string_view name, R (C::*fn)(A...)) {
+        OpInfo o;
+        o.name = Name(name);
+        o.routine = std::is_same_v<R, Routine>;
+        o.takesArg = sizeof...(A) == 1;
+        if constexpr (sizeof...(A) == 1) o.argKind = (detail::argKindName<A>(), ...);
+        if constexpr (std::is_void_v<R>) {
+            o.call = [fn](Component& c, const Value& v) {
+                if constexpr (sizeof...(A) == 0) {
+                    (void)v;
+                    (static_cast<T&>(c).*fn)();
+                    return true;
+                } else {
+                    bool ok = true;
+                    auto arg = (detail::argFrom<A>(v, ok), ...);
+                    if (!ok) return false;
+                    (static_cast<T&>(c).*fn)(std::move(arg));
+                    return true;
+                }
+            };
+        } else {
+            o.makeRoutine = [fn](Component& c, const Value& v, bool& ok) -> Routine {
+                if constexpr (sizeof...(A) == 0) {
+                    (void)v;
+                    return (static_cast<T&>(c).*fn)();
+                } else {
+                    auto arg = (detail::argFrom<A>(v, ok), ...);
+                    if (!ok) return {};
+                    return (static_cast<T&>(c).*fn)(std::move(arg));
+                }
+            };
+        }
+        cls_.ops_.push_back(std::move(o));
+        return *this;
+    }
+
+    // Takes over the fields and operations of a registered base class.
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    ClassBuilder& inherit() {
+        const ComponentClass& base = ComponentClass::of<B>();
+        for (const auto& f : base.fields_) cls_.fields_.push_back(f);
+        for (const auto& o : base.ops_) cls_.ops_.push_back(o);
+        if (cls_.startOrder_ == 0) cls_.startOrder_ = base.startOrder_;
+        return *this;
+    }
+
+private:
+    ComponentClass& cls_;
+};
+
+template <class T>
+const ComponentClass& registerComponent(std::string name, void (*describe)(ClassBuilder<T>&)) {
+    if (detail::classOf<T>) return *detail::classOf<T>;
+    ComponentClass& cls = ComponentClass::add(std::move(name));
+    cls.factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    ComponentHooks& h = cls.hooks_;
+    if constexpr (requires(T& t) { t.onCreate(); })
+        h.create = [](Component* c) { static_cast<T*>(c)->onCreate(); };
+    if constexpr (requires(T& t) { t.onStart(); })
+        h.start = [](Component* c) { static_cast<T*>(c)->onStart(); };
+    if constexpr (requires(T& t) { t.onFrame(); })
+        h.frame = [](Component* c) { static_cast<T*>(c)->onFrame(); };
+    if constexpr (requires(T& t) { t.onLateFrame(); })
+        h.lateFrame = [](Component* c) { static_cast<T*>(c)->onLateFrame(); };
+    if constexpr (requires(T& t) { t.onPhysicsStep(); })
+        h.physicsStep = [](Component* c) { static_cast<T*>(c)->onPhysicsStep(); };
+    if constexpr (requires(T& t) { t.onActivated(); })
+        h.activated = [](Component* c) { static_cast<T*>(c)->onActivated(); };
+    if constexpr (requires(T& t) { t.onDeactivated(); })
+        h.deactivated = [](Component* c) { static_cast<T*>(c)->onDeactivated(); };
+    if constexpr (requires(T& t) { t.onDestroy(); })
+        h.destroy = [](Component* c) { static_cast<T*>(c)->onDestroy(); };
+    if constexpr (requires(T& t) { t.onGui(); })
+        h.gui = [](Component* c) { static_cast<T*>(c)->onGui(); };
+    if constexpr (requires(T& t, const Collision& k) { t.onCollisionBegin(k); })
+        h.collisionBegin = [](Component* c, const Collision& k) {
+            static_cast<T*>(c)->onCollisionBegin(k);
+        };
+    if constexpr (requires(T& t, const Collision& k) { t.onCollisionEnd(k); })
+        h.collisionEnd = [](Component* c, const Collision& k) {
+            static_cast<T*>(c)->onCollisionEnd(k);
+        };
+    if constexpr (requires(T& t, Collider& k) { t.onTriggerBegin(k); })
+        h.triggerBegin = [](Component* c, Collider& k) { static_cast<T*>(c)->onTriggerBegin(k); };
+    if constexpr (requires(T& t, Collider& k) { t.onTriggerEnd(k); })
+        h.triggerEnd = [](Component* c, Collider& k) { static_cast<T*>(c)->onTriggerEnd(k); };
+    detail::classOf<T> = &cls;
+    if (describe) {
+        ClassBuilder<T> builder(cls);
+        describe(builder);
+    }
+    return cls;
+}
+
+std::string demangledName(const std::type_info& type);
+
+template <class T>
+const ComponentClass& ComponentClass::of() {
+    if (!detail::classOf<T>) registerComponent<T>(demangledName(typeid(T)), nullptr);
+    return *detail::classOf<T>;
+}
+
+}  // namespace ir
+
+// Registers component class T (written inside T's namespace, in T's .cpp file).
+#define IR_COMPONENT(T)                                                                     \
+    static void irDescribe_##T(::ir::ClassBuilder<T>& c);                                   \
+    [[maybe_unused]] static const ::ir::ComponentClass& irClass_##T =                       \
+        ::ir::registerComponent<T>(#T, &irDescribe_##T);                                    \
+    static void irDescribe_##T([[maybe_unused]] ::ir::ClassBuilder<T>& c)

@@ -1,0 +1,44 @@
+#pragma once
+// The game's diagnostic log: two levels, plain and error. Lines are written exactly as given
+// (no prefix), plain ones to stdout and errors to stderr, so tools can grep the quoted texts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ir {
+
+enum class LogLevel { Plain, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace log {
+void plain(std::string_view text);
+void error(std::string_view text);
+}  // namespace log
+
+// Collects every line written while it lives (tests); lines still reach the console only when
+// `echo` is set. Captures nest: the innermost one receives the lines.
+class LogCapture {
+public:
+    explicit LogCapture(bool echo = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view fragment, LogLevel level) const;
+    bool contains(std::string_view fragment) const;
+    std::size_t count(std::string_view fragment) const;
+    void clear() { lines_.clear(); }
+
+private:
+    friend void writeLog(LogLevel, std::string_view);
+    std::vector<LogLine> lines_;
+    bool echo_;
+    LogCapture* previous_;
+};
+
+}  // namespace ir

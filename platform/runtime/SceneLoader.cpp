@@ -1,0 +1,278 @@
+#include "platform/runtime/SceneLoader.h"
+
+#include <algorithm>
+
+#include "platform/runtime/LoadContext.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/World.h"
+
+namespace ir {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+std::string baseName(std::string_view path) {
+    auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+void checkKeys(const DataNode& map, std::initializer_list<std::string_view> allowed,
+               const char* what) {
+    for (const auto& [key, value] : map.entries) {
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+        std::string list;
+        for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        // The key's own position is the value's; good enough to find the line.
+        value.fail("unknown key '" + key + "' in " + what + " (expected one of " + list + ")");
+    }
+}
+
+Vec3 readVec3(const DataNode& n) {
+    if (n.isScalar()) {
+        float s = n.asFloat();
+        return {s, s, s};
+    }
+    if (!n.isSequence() || n.items.size() != 3) n.fail("expected a list of 3 numbers");
+    return {n.items[0].asFloat(), n.items[1].asFloat(), n.items[2].asFloat()};
+}
+}  // namespace
+
+void LoadContext::resolve() {
+    for (auto& f : fixups_) {
+        const std::string& path = f.pathNode.scalar;
+        SceneObject* target = nullptr;
+        if (f.base) {
+            target = path.empty() || path == "." ? f.base : f.base->find(path);
+        } else if (sceneRoots_) {
+            std::size_t slash = path.find('/');
+            std::string first = path.substr(0, slash);
+            for (SceneObject* r : *sceneRoots_) {
+                if (r->name() != first) continue;
+                target = slash == std::string::npos ? r : r->find(path.substr(slash + 1));
+                if (target) break;
+            }
+        }
+        if (!target) f.pathNode.fail("no object at '" + path + "'");
+        f.set(target, f.pathNode);
+    }
+    fixups_.clear();
+}
+
+SceneObject* SceneLoader::createDetached(std::string name) {
+    auto* o = new SceneObject(world_, std::move(name));
+    o->building_ = true;
+    o->worldIndex_ = world_.objects_.size();
+    world_.objects_.push_back(o);
+    created_.push_back(o);
+    return o;
+}
+
+void SceneLoader::applyComponents(SceneObject& o, const DataNode& list, LoadContext& ctx) {
+    if (list.isNull()) return;
+    if (!list.isSequence()) list.fail("expected a list of components");
+    for (const DataNode& item : list.items) {
+        const DataNode* fields = nullptr;
+        const DataNode* typeNode = &item;
+        std::string type;
+        if (item.isScalar()) {
+            type = item.scalar;
+        } else if (item.isMap() && item.entries.size() == 1) {
+            type = item.entries[0].first;
+            fields = &item.entries[0].second;
+            typeNode = fields;
+        } else {
+            item.fail("expected a component: 'Type' or 'Type: {field: value}'");
+        }
+        const ComponentClass* cls = ComponentClass::find(type);
+        if (!cls) typeNode->fail("unknown component '" + type + "'");
+        Component* c = o.addComponent(*cls);
+        if (!fields || fields->isNull()) continue;
+        if (!fields->isMap()) fields->fail("expected the fields of " + type + " as a map");
+        for (const auto& [key, value] : fields->entries) {
+            if (key == "enabled") {
+                c->enabled_ = value.asBool();
+                continue;
+            }
+            const FieldInfo* f = cls->field(key);
+            if (!f) {
+                std::string names;
+                for (const auto& fi : cls->fields()) names += (names.empty() ? "" : ", ") + fi.name;
+                value.fail(type + " has no field '" + key + "'" +
+                           (names.empty() ? std::string(" (it has no fields)")
+                                          : " (fields: enabled, " + names + ")"));
+            }
+            f->decode(*c, value, ctx);
+        }
+    }
+}
+
+SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
+                                      LoadContext& ctx, int depth,
+                                      const std::string* forcedName) {
+    if (!node.isMap()) node.fail(std::string("expected an object (a map), found ") + node.kindName());
+    checkKeys(node,
+              {"name", "tag", "layer", "active", "position", "rotation", "scale",
+               "surviveSceneChange", "components", "children", "template"},
+              "an object");
+    SceneObject* o = nullptr;
+    if (const DataNode* t = node.find("template")) {
+        if (depth >= kMaxTemplateDepth) t->fail("templates nested deeper than 16");
+        const std::string& path = t->asString();
+        std::string error;
+        auto data = world_.templateData(path, &error);
+        if (!data) t->fail("cannot use template '" + path + "': " + error);
+        const DataNode* nameNode = node.find("name");
+        std::string name = nameNode ? nameNode->asString() : baseName(path);
+        // Inside a template, references start at its own root.
+        SceneObject* savedBase = ctx.base();
+        o = buildObject(*data, parent, ctx, depth + 1, &name);
+        ctx.setBase(savedBase);
+    } else {
+        std::string name;
+        if (forcedName) name = *forcedName;
+        else if (const DataNode* n = node.find("name")) name = n->asString();
+        else node.fail("an object needs a name");
+        o = createDetached(name);
+        if (parent) {
+            o->parent_ = parent;
+            parent->children_.push_back(o);
+        }
+        if (depth > 0 && forcedName) ctx.setBase(o);
+    }
+    if (const DataNode* n = node.find("tag")) o->tag_ = n->asString();
+    if (const DataNode* n = node.find("layer")) {
+        int layer = n->asInt();
+        if (layer < 0 || layer > 31) n->fail("a layer is 0 to 31");
+        o->layer_ = layer;
+    }
+    if (const DataNode* n = node.find("active")) o->activeSelf_ = n->asBool();
+    if (const DataNode* n = node.find("position")) o->localPosition_ = readVec3(*n);
+    if (const DataNode* n = node.find("rotation")) o->localRotation_ = quatFromEuler(readVec3(*n));
+    if (const DataNode* n = node.find("scale")) o->localScale_ = readVec3(*n);
+    if (const DataNode* n = node.find("surviveSceneChange")) {
+        if (parent && n->asBool()) n->fail("only a root object can survive a scene change");
+        o->surviveSceneChange_ = n->asBool();
+    }
+    o->markPlacementDirty();
+    if (const DataNode* n = node.find("components")) applyComponents(*o, *n, ctx);
+    if (const DataNode* n = node.find("children")) {
+        if (!n->isSequence()) n->fail("expected a list of child objects");
+        for (const DataNode& child : n->items) buildObject(child, o, ctx, depth, nullptr);
+    }
+    return o;
+}
+
+void SceneLoader::discardCreated() {
+    for (SceneObject* o : created_)
+        if (!o->parent_ && !o->destroyed_) world_.destroyTree(*o);
+    created_.clear();
+}
+
+bool SceneLoader::buildFromData(const DataNode& doc, std::vector<SceneObject*>& roots,
+                                std::string* error) {
+    LoadContext ctx(world_, nullptr);
+    ctx.setSceneRoots(&roots);
+    try {
+        if (!doc.isMap()) doc.fail("expected a scene: a map with 'objects'");
+        checkKeys(doc, {"objects"}, "a scene");
+        const DataNode* objects = doc.find("objects");
+        if (!objects) doc.fail("a scene needs 'objects'");
+        if (!objects->isSequence() && !objects->isNull())
+            objects->fail("expected a list of objects");
+        for (const DataNode& n : objects->items) {
+            ctx.setBase(nullptr);
+            roots.push_back(buildObject(n, nullptr, ctx, 0, nullptr));
+        }
+        ctx.resolve();
+        return true;
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        discardCreated();
+        roots.clear();
+        return false;
+    }
+}
+
+bool SceneLoader::buildScene(const std::string& name, std::vector<SceneObject*>& roots,
+                             std::string* error) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.front() == '.') {
+        if (error) *error = "There is no scene named \"" + name + "\"";
+        return false;
+    }
+    std::string path = world_.scenePath(name);
+    DataNode doc;
+    try {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            if (error) *error = "There is no scene named \"" + name + "\" (" + path + ")";
+            return false;
+        }
+        std::fclose(f);
+        doc = parseDataFile(path);
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return buildFromData(doc, roots, error);
+}
+
+bool SceneLoader::buildSceneText(const std::string& text, const std::string& fileName,
+                                 std::vector<SceneObject*>& roots, std::string* error) {
+    try {
+        DataNode doc = parseData(text, fileName);
+        return buildFromData(doc, roots, error);
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+void SceneLoader::finishBuilding(SceneObject* o) {
+    o->building_ = false;
+    for (SceneObject* c : o->children()) finishBuilding(c);
+}
+
+void SceneLoader::activateScene(const std::vector<SceneObject*>& roots) {
+    for (SceneObject* r : roots) {
+        finishBuilding(r);
+        world_.addRoot(r);
+    }
+    for (SceneObject* r : roots) {
+        ObjectRef ref(r);
+        if (ref && r->activeSelf_) world_.activateTree(*r);
+    }
+}
+
+SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* position,
+                                      const Quat* rotation, SceneObject* parent,
+                                      std::string* error) {
+    auto data = world_.templateData(path, error);
+    if (!data) return nullptr;
+    std::string name = baseName(path) + "(Clone)";
+    LoadContext ctx(world_, nullptr);
+    SceneObject* root = nullptr;
+    try {
+        root = buildObject(*data, nullptr, ctx, 1, &name);
+        ctx.resolve();
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        discardCreated();
+        return nullptr;
+    }
+    finishBuilding(root);
+    if (parent && !parent->destroyed()) {
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    } else {
+        world_.addRoot(root);
+    }
+    if (rotation) root->setRotation(*rotation);
+    if (position) root->setPosition(*position);
+    root->markPlacementDirty();
+    bool should = root->activeSelf_ && (!root->parent_ || root->parent_->activeInHierarchy_);
+    if (should) world_.activateTree(*root);
+    return root;
+}
+
+}  // namespace ir

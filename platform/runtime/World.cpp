@@ -1,0 +1,716 @@
+#include "platform/runtime/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneLoader.h"
+
+namespace ir {
+
+namespace detail {
+struct RoutineRecord {
+    RoutineId id;
+    Ref<Component> owner;
+    Name name;
+    Routine root;
+    std::coroutine_handle<> active;  // the innermost suspended coroutine
+    double wake = 0;
+    bool waitFrame = false;
+    std::int64_t suspendedFrame = 0;
+    bool stopped = false;
+    World* world = nullptr;
+};
+
+namespace {
+RoutineRecord* g_running = nullptr;
+}
+
+RoutineRecord* runningRoutine() { return g_running; }
+
+void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float seconds, bool frame) {
+    assert(record && "wait() awaited outside a routine started by a component");
+    record->active = handle;
+    record->wake = record->world->time() + std::max(0.0f, seconds);
+    record->waitFrame = frame;
+    record->suspendedFrame = record->world->frameCount();
+}
+
+void routineThrew() {
+    log::error("A routine ended with an exception" +
+               (g_running && !g_running->name.empty() ? " (" + g_running->name.str() + ")"
+                                                      : std::string()));
+}
+}  // namespace detail
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+World::World(WorldConfig config) : config_(std::move(config)), previous_(g_current) {
+    if (config_.frameSeconds <= 0) config_.frameSeconds = 0.02f;
+    rng_.reseed(deriveSeed(config_.seed, 0));
+    g_current = this;
+}
+
+World::~World() {
+    inFrame_ = false;
+    // Objects go without hooks running into a half-destroyed world: hooks see a live world.
+    while (!roots_.empty()) destroyImmediate(roots_.back());
+    reap();
+    for (auto& r : routines_) r->root = Routine();
+    routines_.clear();
+    for (SceneObject* o : objects_) delete o;
+    g_current = previous_;
+}
+
+World& World::current() {
+    assert(g_current && "no world is running");
+    return *g_current;
+}
+
+World* World::currentOrNull() { return g_current; }
+
+Rng World::makeRng() { return Rng(deriveSeed(config_.seed, ++rngStreams_)); }
+
+// --- objects ---
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    auto* o = new SceneObject(*this, std::move(name));
+    o->worldIndex_ = objects_.size();
+    objects_.push_back(o);
+    if (parent) {
+        o->parent_ = parent;
+        o->building_ = parent->building_;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_ && !parent->building_;
+    } else {
+        addRoot(o);
+        o->activeInHierarchy_ = true;
+    }
+    return o;
+}
+
+std::size_t World::activeObjectCount() const {
+    std::size_t n = 0;
+    for (const SceneObject* o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyed_) ++n;
+    return n;
+}
+
+void World::addRoot(SceneObject* o) { roots_.push_back(o); }
+
+void World::removeRoot(SceneObject* o) {
+    auto it = std::find(roots_.begin(), roots_.end(), o);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+static SceneObject* findByName(SceneObject* o, std::string_view name, bool includeInactive) {
+    if (o->destroyed()) return nullptr;
+    if (!includeInactive && !o->activeInHierarchy()) return nullptr;
+    if (o->name() == name) return o;
+    for (SceneObject* c : o->children())
+        if (SceneObject* f = findByName(c, name, includeInactive)) return f;
+    return nullptr;
+}
+
+SceneObject* World::find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        for (SceneObject* r : roots_)
+            if (SceneObject* f = findByName(r, path, false)) return f;
+        return nullptr;
+    }
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = path.substr(slash + 1);
+    // Every active object named like the first step is a candidate start.
+    struct Walk {
+        static SceneObject* run(SceneObject* o, std::string_view first, std::string_view rest) {
+            if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
+            if (o->name() == first) {
+                SceneObject* hit = o->find(rest);
+                if (hit && hit->activeInHierarchy()) return hit;
+            }
+            for (SceneObject* c : o->children())
+                if (SceneObject* f = run(c, first, rest)) return f;
+            return nullptr;
+        }
+    };
+    for (SceneObject* r : roots_)
+        if (SceneObject* f = Walk::run(r, first, rest)) return f;
+    return nullptr;
+}
+
+SceneObject* World::findIncludingInactive(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (SceneObject* r : roots_) {
+        if (r->destroyed() || r->name() != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (SceneObject* f = r->find(path.substr(slash + 1))) return f;
+    }
+    if (slash == std::string_view::npos)
+        for (SceneObject* r : roots_)
+            if (SceneObject* f = findByName(r, path, true)) return f;
+    return nullptr;
+}
+
+static void collectTag(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out,
+                       bool firstOnly) {
+    if (o->destroyed() || !o->activeInHierarchy()) return;
+    if (o->tag() == tag) {
+        out.push_back(o);
+        if (firstOnly) return;
+    }
+    for (SceneObject* c : o->children()) {
+        collectTag(c, tag, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* r : roots_) {
+        collectTag(r, tag, out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* r : roots_) collectTag(r, tag, out, false);
+    return out;
+}
+
+// --- components and activation ---
+
+void World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = &o;
+    raw->handle_ = handles::acquire(raw);
+    o.components_.push_back(std::move(c));
+    if (o.building_ || !o.activeInHierarchy_) return;
+    raw->created_ = true;
+    if (auto fn = raw->class_->hooks().create) fn(raw);
+    if (raw->enabled_ && !raw->destroyed_ && o.activeInHierarchy_) setLive(*raw, true);
+}
+
+void World::HookList::add(Component* c, void (*fn)(Component*), int& slot) {
+    slot = static_cast<int>(entries.size());
+    entries.push_back({c, fn});
+}
+
+void World::HookList::remove(int& slot) {
+    if (slot < 0) return;
+    entries[static_cast<std::size_t>(slot)].c = nullptr;
+    ++holes;
+    slot = -1;
+}
+
+void World::HookList::run() {
+    // Entries added while running belong to components started later: they wait a frame.
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Entry e = entries[i];
+        if (e.c) e.fn(e.c);
+    }
+}
+
+void World::HookList::compact(int Component::*slot) {
+    if (holes == 0) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].c) continue;
+        entries[out] = entries[i];
+        entries[out].c->*slot = static_cast<int>(out);
+        ++out;
+    }
+    entries.resize(out);
+    holes = 0;
+}
+
+void World::setLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    const ComponentHooks& h = c.class_->hooks();
+    c.live_ = live;
+    if (live) {
+        if (h.activated) h.activated(&c);
+        if (!c.live_) return;  // its own activation hook turned it off again
+        if (c.started_) {
+            if (h.frame) frameHooks_.add(&c, h.frame, c.frameSlot_);
+            if (h.lateFrame) lateHooks_.add(&c, h.lateFrame, c.lateSlot_);
+            if (h.physicsStep) physicsHooks_.add(&c, h.physicsStep, c.physicsSlot_);
+            if (h.gui) guiHooks_.add(&c, h.gui, c.guiSlot_);
+        } else if (!c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(&c);
+        }
+    } else {
+        frameHooks_.remove(c.frameSlot_);
+        lateHooks_.remove(c.lateSlot_);
+        physicsHooks_.remove(c.physicsSlot_);
+        guiHooks_.remove(c.guiSlot_);
+        if (h.deactivated) h.deactivated(&c);
+    }
+}
+
+void World::activateTree(SceneObject& o) {
+    o.activeInHierarchy_ = true;
+    ObjectRef self(&o);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->created_) {
+            c->created_ = true;
+            if (auto fn = c->class_->hooks().create) fn(c);
+            if (!self || !o.activeInHierarchy_) return;
+        }
+        if (c->enabled_ && !c->destroyed_) setLive(*c, true);
+        if (!self || !o.activeInHierarchy_) return;
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        SceneObject* child = o.children_[i];
+        if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyed_)
+            activateTree(*child);
+        if (!self || !o.activeInHierarchy_) return;
+    }
+}
+
+void World::deactivateTree(SceneObject& o) {
+    o.activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->live_) setLive(*c, false);
+        stopRoutines(*c, 0, Name(), true);
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        SceneObject* child = o.children_[i];
+        if (child->activeInHierarchy_) deactivateTree(*child);
+    }
+}
+
+void World::onActiveChanged(SceneObject& o) {
+    bool should = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+    if (o.building_) {
+        o.activeInHierarchy_ = false;
+        return;
+    }
+    if (should == o.activeInHierarchy_) return;
+    if (should)
+        activateTree(o);
+    else
+        deactivateTree(o);
+}
+
+void World::onEnabledChanged(Component& c) {
+    SceneObject& o = *c.object_;
+    if (o.building_ || !o.activeInHierarchy_ || !c.created_) return;
+    setLive(c, c.enabled_);
+}
+
+void World::runStarts() {
+    // Starts may enable or create more components; those start in the same pass.
+    for (int guard = 0; !pendingStart_.empty() && guard < 64; ++guard) {
+        startBatch_.swap(pendingStart_);
+        pendingStart_.clear();
+        std::stable_sort(startBatch_.begin(), startBatch_.end(),
+                         [](const Component* a, const Component* b) {
+                             return a->class_->startOrder() < b->class_->startOrder();
+                         });
+        for (Component* c : startBatch_) {
+            c->startQueued_ = false;
+            if (c->destroyed_ || !c->live_ || c->started_) continue;
+            c->started_ = true;
+            const ComponentHooks& h = c->class_->hooks();
+            if (h.start) h.start(c);
+            if (c->destroyed_ || !c->live_) continue;
+            if (h.frame) frameHooks_.add(c, h.frame, c->frameSlot_);
+            if (h.lateFrame) lateHooks_.add(c, h.lateFrame, c->lateSlot_);
+            if (h.physicsStep) physicsHooks_.add(c, h.physicsStep, c->physicsSlot_);
+            if (h.gui) guiHooks_.add(c, h.gui, c->guiSlot_);
+        }
+        startBatch_.clear();
+    }
+}
+
+// --- templates ---
+
+bool World::templateExists(std::string_view path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(resourcePath(path) + ".yaml", ec);
+}
+
+std::shared_ptr<const DataNode> World::templateData(std::string_view path, std::string* error) {
+    std::string key(path);
+    auto it = templates_.find(key);
+    if (it != templates_.end()) return it->second;
+    if (key.empty() || key.find("..") != std::string::npos || key.front() == '/') {
+        if (error) *error = "bad resource path '" + key + "'";
+        return nullptr;
+    }
+    try {
+        auto data = std::make_shared<const DataNode>(parseDataFile(resourcePath(key) + ".yaml"));
+        templates_.emplace(key, data);
+        return data;
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+SceneObject* World::instantiate(std::string_view path) {
+    std::string error;
+    SceneObject* o = SceneLoader(*this).instantiate(path, nullptr, nullptr, nullptr, &error);
+    if (!o) log::error("Cannot create \"" + std::string(path) + "\": " + error);
+    return o;
+}
+
+SceneObject* World::instantiate(std::string_view path, Vec3 position, Quat rotation,
+                                SceneObject* parent) {
+    std::string error;
+    SceneObject* o = SceneLoader(*this).instantiate(path, &position, &rotation, parent, &error);
+    if (!o) log::error("Cannot create \"" + std::string(path) + "\": " + error);
+    return o;
+}
+
+std::string World::scenePath(const std::string& name) const {
+    return config_.contentRoot + "/scenes/" + name + ".yaml";
+}
+
+std::string World::resourcePath(std::string_view path) const {
+    return config_.contentRoot + "/resources/" + std::string(path);
+}
+
+// --- destruction ---
+
+void World::destroy(SceneObject* o, float delay) {
+    if (!o || o->destroyed_) return;
+    if (delay > 0) {
+        delayedDestroy_.push_back({ObjectRef(o), clock_ + delay});
+        return;
+    }
+    if (o->destroyQueued_) return;
+    o->destroyQueued_ = true;
+    pendingDestroy_.push_back(ObjectRef(o));
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    // Components are few and rarely removed during play: do it now, hooks and all.
+    destroyImmediate(c);
+}
+
+void World::destroyImmediate(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->live_) setLive(*c, false);
+    destroyComponentNow(*c);
+    auto& list = c->object_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            graveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    stopRoutines(c, 0, Name(), true);
+    if (c.created_)
+        if (auto fn = c.class_->hooks().destroy) fn(&c);
+    handles::release(c.handle_);
+}
+
+void World::destroyImmediate(SceneObject* o) {
+    if (!o || o->destroyed_) return;
+    if (o->activeInHierarchy_) deactivateTree(*o);
+    if (o->destroyed_) return;
+    if (o->parent_) {
+        auto& siblings = o->parent_->children_;
+        auto it = std::find(siblings.begin(), siblings.end(), o);
+        if (it != siblings.end()) siblings.erase(it);
+        o->parent_ = nullptr;
+    } else {
+        removeRoot(o);
+    }
+    destroyTree(*o);
+}
+
+void World::destroyTree(SceneObject& o) {
+    o.destroyed_ = true;
+    for (auto& c : o.components_) destroyComponentNow(*c);
+    for (SceneObject* child : o.children_) {
+        child->parent_ = nullptr;
+        destroyTree(*child);
+    }
+    o.children_.clear();
+    handles::release(o.handle_);
+    // Freed at the end of the frame so pointers held within this frame stay readable.
+    objectGraveyard_.push_back(&o);
+}
+
+void World::releaseObject(SceneObject* o) {
+    std::size_t i = o->worldIndex_;
+    assert(i < objects_.size() && objects_[i] == o && "object list out of step");
+    objects_[i] = objects_.back();
+    objects_[i]->worldIndex_ = i;
+    objects_.pop_back();
+    delete o;
+}
+
+void World::reap() {
+    frameHooks_.compact(&Component::frameSlot_);
+    lateHooks_.compact(&Component::lateSlot_);
+    physicsHooks_.compact(&Component::physicsSlot_);
+    guiHooks_.compact(&Component::guiSlot_);
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineRecord>& r) {
+        return r->stopped && r.get() != detail::g_running;
+    });
+    graveyard_.clear();
+    for (SceneObject* o : objectGraveyard_) releaseObject(o);
+    objectGraveyard_.clear();
+}
+
+void World::surviveSceneChange(SceneObject* o) {
+    if (!o) return;
+    o->root()->surviveSceneChange_ = true;
+}
+
+// --- delayed calls ---
+
+void World::scheduleCall(Component& c, Name op, float delay, float interval) {
+    const OpInfo* info = c.class_->op(op);
+    if (!info) {
+        log::error("Cannot call \"" + op.str() + "\" later: " + c.class_->name() + " on \"" +
+                   c.object_->name() + "\" has no such operation");
+        return;
+    }
+    calls_.push_back({Ref<Component>(&c), op, clock_ + std::max(0.0f, delay),
+                      interval < 0 ? -1.0 : static_cast<double>(interval), callOrder_++, false});
+}
+
+void World::cancelCalls(const Component& c, Name op, bool all) {
+    for (Call& k : calls_)
+        if (k.target.id() == c.handle_ && (all || k.op == op)) k.cancelled = true;
+}
+
+bool World::hasCall(const Component& c, Name op) const {
+    for (const Call& k : calls_)
+        if (!k.cancelled && k.target.id() == c.handle_ && (op.empty() || k.op == op)) return true;
+    return false;
+}
+
+void World::runCalls() {
+    dueCalls_.clear();
+    for (std::size_t i = 0; i < calls_.size(); ++i)
+        if (!calls_[i].cancelled && calls_[i].due <= clock_ + kTimeEpsilon) dueCalls_.push_back(i);
+    if (dueCalls_.empty()) return;
+    std::sort(dueCalls_.begin(), dueCalls_.end(), [this](std::size_t a, std::size_t b) {
+        const Call& x = calls_[a];
+        const Call& y = calls_[b];
+        return x.due != y.due ? x.due < y.due : x.order < y.order;
+    });
+    for (std::size_t i : dueCalls_) {
+        if (calls_[i].cancelled) continue;
+        Component* c = calls_[i].target.get();
+        if (!c) {
+            calls_[i].cancelled = true;
+            continue;
+        }
+        Name op = calls_[i].op;
+        if (calls_[i].interval < 0) {
+            calls_[i].cancelled = true;
+        } else {
+            // Each repeating call fires at most once a frame, catching up over later frames.
+            calls_[i].due = std::max(calls_[i].due + calls_[i].interval, clock_ + kTimeEpsilon * 2);
+        }
+        if (const OpInfo* info = c->class_->op(op)) callOp(*c, *info, Value(), op);
+    }
+    std::erase_if(calls_, [](const Call& k) { return k.cancelled; });
+}
+
+bool World::callOp(Component& c, const OpInfo& op, const Value& arg, Name name) {
+    if (op.routine) {
+        bool ok = true;
+        Routine r = op.makeRoutine(c, arg, ok);
+        if (ok) {
+            startRoutine(c, std::move(r), name);
+            return true;
+        }
+    } else if (op.call(c, arg)) {
+        return true;
+    }
+    log::error("\"" + name.str() + "\" of " + c.class_->name() + " on \"" + c.object_->name() +
+               "\" takes " + op.argKind + ", was given " + arg.kindName());
+    return false;
+}
+
+void World::logMissingReceiver(const SceneObject& target, Name name) const {
+    log::error("Message \"" + name.str() + "\" to \"" + target.name() + "\" has no receiver");
+}
+
+// --- routines ---
+
+RoutineId World::startRoutine(Component& c, Routine r, Name name) {
+    if (!r.valid() || c.destroyed_) return 0;
+    if (!c.object_->activeInHierarchy_) {
+        log::error("Routine \"" + name.str() + "\" not started: \"" + c.object_->name() +
+                   "\" is inactive");
+        return 0;
+    }
+    auto rec = std::make_unique<detail::RoutineRecord>();
+    rec->id = nextRoutineId_++;
+    rec->owner = Ref<Component>(&c);
+    rec->name = name;
+    rec->world = this;
+    rec->active = r.handle();
+    rec->root = std::move(r);
+    detail::RoutineRecord* raw = rec.get();
+    routines_.push_back(std::move(rec));
+    detail::RoutineRecord* outer = detail::g_running;
+    detail::g_running = raw;
+    raw->active.resume();
+    detail::g_running = outer;
+    if (raw->root.done()) raw->stopped = true;
+    return raw->id;
+}
+
+void World::stopRoutines(const Component& c, RoutineId id, Name name, bool all) {
+    for (auto& r : routines_) {
+        if (r->stopped || r->owner.id() != c.handle_) continue;
+        if (all || (id != 0 && r->id == id) || (!name.empty() && r->name == name))
+            r->stopped = true;
+    }
+}
+
+void World::runRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        detail::RoutineRecord* r = routines_[i].get();
+        if (r->stopped) continue;
+        if (!r->owner.get()) {
+            r->stopped = true;
+            continue;
+        }
+        if (r->suspendedFrame >= frame_) continue;
+        if (!r->waitFrame && clock_ + kTimeEpsilon < r->wake) continue;
+        detail::g_running = r;
+        r->active.resume();
+        detail::g_running = nullptr;
+        if (r->root.done()) r->stopped = true;
+    }
+    std::erase_if(routines_,
+                  [](const std::unique_ptr<detail::RoutineRecord>& r) { return r->stopped; });
+}
+
+// --- scenes ---
+
+void World::loadScene(std::string name) {
+    pendingScene_ = std::move(name);
+    sceneRequested_ = true;
+}
+
+bool World::loadSceneNow(const std::string& name, std::string* error) {
+    std::string why;
+    std::vector<SceneObject*> built;
+    if (!SceneLoader(*this).buildScene(name, built, &why)) {
+        if (error) *error = why;
+        return false;
+    }
+    for (Subsystem* s : subsystems_) s->sceneUnloading(*this);
+    std::vector<SceneObject*> old = roots_;
+    for (SceneObject* r : old)
+        if (!r->surviveSceneChange_) destroyImmediate(r);
+    sceneName_ = name;
+    SceneLoader(*this).activateScene(built);
+    for (Subsystem* s : subsystems_) s->sceneLoaded(*this);
+    return true;
+}
+
+void World::changeScene() {
+    sceneRequested_ = false;
+    std::string error;
+    if (!loadSceneNow(pendingScene_, &error)) {
+        fatalError_ = error;
+        log::error(error);
+    }
+}
+
+// --- the frame ---
+
+void World::setTimeScale(float scale) {
+    if (!(scale >= 0)) {
+        log::error("Time scale must not be negative");
+        return;
+    }
+    timeScale_ = scale;
+}
+
+void World::removeSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+
+void World::step() {
+    World* outer = g_current;
+    g_current = this;
+    inFrame_ = true;
+
+    const float dt = config_.frameSeconds;
+    realTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    clock_ += deltaTime_;
+    smoothDelta_ = frame_ == 0 ? deltaTime_ : smoothDelta_ + (deltaTime_ - smoothDelta_) * 0.2f;
+
+    for (Subsystem* s : subsystems_) s->frameBegin(*this);
+    runStarts();
+
+    physicsAccum_ += deltaTime_;
+    while (physicsAccum_ >= kPhysicsStep - kTimeEpsilon) {
+        physicsAccum_ -= kPhysicsStep;
+        inPhysics_ = true;
+        physicsHooks_.run();
+        for (Subsystem* s : subsystems_) s->physicsStep(*this, kPhysicsStep);
+        inPhysics_ = false;
+        runStarts();
+    }
+    if (physicsAccum_ < 0) physicsAccum_ = 0;
+
+    frameHooks_.run();
+    runCalls();
+    runRoutines();
+    for (Subsystem* s : subsystems_) s->tweens(*this);
+    lateHooks_.run();
+    guiHooks_.run();
+    endFrame();
+
+    ++frame_;
+    inFrame_ = false;
+    g_current = outer;
+}
+
+void World::endFrame() {
+    // Destruction can queue more destruction (hooks); drain until quiet.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i)
+        if (SceneObject* o = pendingDestroy_[i].get()) destroyImmediate(o);
+    pendingDestroy_.clear();
+    if (!delayedDestroy_.empty()) {
+        for (std::size_t i = 0; i < delayedDestroy_.size(); ++i)
+            if (delayedDestroy_[i].due <= clock_ + kTimeEpsilon) {
+                if (SceneObject* o = delayedDestroy_[i].object.get()) destroyImmediate(o);
+                delayedDestroy_[i].object = ObjectRef();
+            }
+        std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
+    }
+    if (sceneRequested_) changeScene();
+    for (Subsystem* s : subsystems_) s->frameEnd(*this);
+    reap();
+}
+
+void World::run(int frames) {
+    for (int i = 0; i < frames && fatalError_.empty(); ++i) step();
+}
+
+}  // namespace ir

@@ -1,0 +1,153 @@
+#include "Probes.h"
+
+namespace ir::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class LifecycleTest : public WorldTest {};
+
+TEST_F(LifecycleTest, CreationThenStartOnceBeforeFirstFrame) {
+    SceneObject* o = world.createObject("a");
+    o->addComponent<Probe>();
+    EXPECT_EQ(events(), (Events{"p:create", "p:on"}));  // at once, as the component is added
+    world.step();
+    world.step();
+    EXPECT_EQ(events(), (Events{"p:create", "p:on", "p:start", "p:frame", "p:frame"}));
+}
+
+TEST_F(LifecycleTest, StartOrderFollowsClassOrderNotCreationOrder) {
+    loadText(R"(
+objects:
+  - name: late
+    components: [{Probe: {label: late, frameLog: false}}]
+  - name: early
+    components: [{EarlyProbe: {label: early, frameLog: false}}]
+)");
+    events().clear();
+    world.step();
+    EXPECT_EQ(events(), (Events{"early:start", "late:start"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAreNeitherCreatedNorStartedUntilActivated) {
+    loadText(R"(
+objects:
+  - name: parent
+    active: false
+    children:
+      - name: child
+        components: [{Probe: {label: c, frameLog: false}}]
+)");
+    world.step();
+    EXPECT_TRUE(events().empty());
+    SceneObject* parent = world.findIncludingInactive("parent");
+    ASSERT_NE(parent, nullptr);
+    EXPECT_FALSE(parent->find("child")->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_EQ(events(), (Events{"c:create", "c:on"}));
+    world.step();
+    parent->setActive(false);
+    parent->setActive(true);
+    world.step();
+    // Created and started once; activation follows every change of active-in-scene.
+    EXPECT_EQ(events(), (Events{"c:create", "c:on", "c:start", "c:off", "c:on"}));
+}
+
+TEST_F(LifecycleTest, EnableChangesActivateAndDeactivateWithoutRestarting) {
+    SceneObject* o = world.createObject("a");
+    auto* p = o->addComponent<Probe>();
+    p->frameLog = false;
+    world.step();
+    events().clear();
+    p->setEnabled(false);
+    world.step();
+    p->setEnabled(true);
+    world.step();
+    EXPECT_EQ(events(), (Events{"p:off", "p:on"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoFrames) {
+    SceneObject* o = world.createObject("a");
+    auto* p = o->addComponent<Probe>();
+    p->setEnabled(false);
+    world.run(3);
+    EXPECT_EQ(events(), (Events{"p:create", "p:on", "p:off"}));
+}
+
+TEST_F(LifecycleTest, EndOfFrameDestructionKeepsObjectUntilFrameEnds) {
+    SceneObject* o = world.createObject("a");
+    auto* p = o->addComponent<Probe>();
+    p->frameLog = false;
+    world.step();
+    ObjectRef ref(o);
+    world.destroy(o);
+    EXPECT_TRUE(ref);  // still there for the rest of the frame
+    EXPECT_EQ(world.find("a"), o);
+    world.step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.find("a"), nullptr);
+    EXPECT_EQ(events(), (Events{"p:create", "p:on", "p:start", "p:off", "p:destroy"}));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateTakesChildrenAndHandlesAtOnce) {
+    SceneObject* parent = world.createObject("parent");
+    SceneObject* child = world.createObject("child", parent);
+    auto* p = child->addComponent<Probe>();
+    Ref<Probe> pref(p);
+    ObjectRef cref(child);
+    world.destroyImmediate(parent);
+    EXPECT_FALSE(cref);
+    EXPECT_FALSE(pref);
+    EXPECT_EQ(world.roots().size(), 0u);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {
+    SceneObject* o = world.createObject("a");
+    ObjectRef ref(o);
+    world.destroy(o, 0.1f);
+    world.run(4);
+    EXPECT_TRUE(ref);
+    world.run(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, SceneChangeKeepsSurvivorsAndStartsNewScene) {
+    content.write("scenes/Second.yaml", R"(
+objects:
+  - name: fresh
+    components: [{Probe: {label: fresh, frameLog: false}}]
+)");
+    SceneObject* keep = world.createObject("music");
+    world.surviveSceneChange(keep);
+    SceneObject* gone = world.createObject("old");
+    ObjectRef goneRef(gone), keepRef(keep);
+    world.loadScene("Second");
+    EXPECT_EQ(world.sceneName(), "");  // not before the frame ends
+    world.step();
+    EXPECT_EQ(world.sceneName(), "Second");
+    EXPECT_TRUE(keepRef);
+    EXPECT_FALSE(goneRef);
+    ASSERT_NE(world.find("fresh"), nullptr);
+    world.step();
+    EXPECT_EQ(events(), (Events{"fresh:create", "fresh:on", "fresh:start"}));
+}
+
+TEST_F(LifecycleTest, MissingSceneDuringPlayIsFatalAndNamesTheScene) {
+    LogCapture log;
+    world.loadScene("Nowhere");
+    world.step();
+    EXPECT_NE(world.fatalError().find("Nowhere"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, CreatingObjectsInStartStartsThemInTheSamePass) {
+    class Spawner : public Component {
+    public:
+        void onStart() { world().createObject("spawned")->addComponent<Probe>()->frameLog = false; }
+    };
+    world.createObject("spawner")->addComponent<Spawner>();
+    world.step();
+    EXPECT_EQ(events(), (Events{"p:create", "p:on", "p:start"}));
+}
+
+}  // namespace
+}  // namespace ir::test

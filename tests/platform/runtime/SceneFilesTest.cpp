@@ -1,0 +1,151 @@
+#include "Probes.h"
+
+namespace ir::test {
+namespace {
+
+class SceneFilesTest : public WorldTest {};
+
+TEST_F(SceneFilesTest, ObjectsFieldsPlacementAndReferences) {
+    loadText(R"(
+objects:
+  - name: GUI
+    tag: HUD
+    layer: 5
+    position: [1, 2, 3]
+    rotation: [0, 90, 0]
+    children:
+      - name: camGUI
+        position: [0, 0, 1]
+  - name: user
+    components:
+      - Probe:
+          label: u
+          speed: 2.5
+          numbers: [1, 2, 3]
+          other: {ref: "GUI/camGUI"}
+)");
+    SceneObject* gui = world.find("GUI");
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gui->tag(), "HUD");
+    EXPECT_EQ(gui->layer(), 5);
+    auto* p = world.find("user")->getComponent<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->label, "u");
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(p->other.get(), world.find("GUI/camGUI"));
+    // A child one unit ahead of a parent turned 90 degrees sits one unit along +x.
+    Vec3 w = p->other->position();
+    EXPECT_NEAR(w.x, 2, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    EXPECT_NEAR(w.z, 3, 1e-5);
+}
+
+TEST_F(SceneFilesTest, TemplatesAreNamedCloneAndRefsStayInside) {
+    content.write("resources/prefabs/obstacles/lowdiff.yaml", R"(
+name: lowdiff
+children:
+  - name: body
+  - name: brain
+    components: [{Probe: {label: brain, other: {ref: "body"}}}]
+)");
+    SceneObject* a = world.instantiate("prefabs/obstacles/lowdiff", {0, 0, -10}, Quat(1, 0, 0, 0));
+    SceneObject* b = world.instantiate("prefabs/obstacles/lowdiff");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->name(), "lowdiff(Clone)");
+    EXPECT_FLOAT_EQ(a->position().z, -10.0f);
+    auto* brain = a->find("brain")->getComponent<Probe>();
+    EXPECT_EQ(brain->other.get(), a->find("body"));
+    EXPECT_NE(b->find("brain")->getComponent<Probe>()->other.get(), a->find("body"));
+}
+
+TEST_F(SceneFilesTest, BadTemplateDuringPlayIsLoggedAndCreatesNothing) {
+    content.write("resources/broken.yaml", "name: x\ncomponents: [{NoSuchThing: {}}]\n");
+    LogCapture log;
+    std::size_t before = world.objectCount();
+    EXPECT_EQ(world.instantiate("broken"), nullptr);
+    world.step();
+    EXPECT_EQ(world.objectCount(), before);
+    EXPECT_TRUE(log.contains("broken.yaml:2:", LogLevel::Error));
+    EXPECT_TRUE(log.contains("unknown component 'NoSuchThing'"));
+    EXPECT_EQ(world.instantiate("missing/thing"), nullptr);
+}
+
+struct BadFile {
+    const char* what;
+    const char* yaml;
+    const char* where;    // "line:column"
+    const char* message;  // fragment of the refusal
+};
+
+class BadFiles : public SceneFilesTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFiles, AreRefusedWithFileLineColumnAndWhatWasExpected) {
+    const BadFile& b = GetParam();
+    std::string error = refusal(b.yaml);
+    EXPECT_NE(error.find(std::string("bad.yaml:") + b.where), std::string::npos) << error;
+    EXPECT_NE(error.find(b.message), std::string::npos) << error;
+    EXPECT_EQ(world.objectCount(), 0u);  // nothing of a refused file stays behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, BadFiles,
+    ::testing::Values(
+        BadFile{"syntax", "objects:\n  - name: [unclosed\n", "3:", "end of sequence"},
+        BadFile{"unknown component", "objects:\n  - name: a\n    components: [Nope]\n", "3:18",
+                "unknown component 'Nope'"},
+        BadFile{"unknown field",
+                "objects:\n  - name: a\n    components:\n      - Probe: {spede: 1}\n", "4:24",
+                "Probe has no field 'spede'"},
+        BadFile{"wrong type",
+                "objects:\n  - name: a\n    components:\n      - Probe: {speed: fast}\n", "4:24",
+                "expected a number, found 'fast'"},
+        BadFile{"dangling reference",
+                "objects:\n  - name: a\n    components:\n      - Probe: {other: {ref: GUI/x}}\n",
+                "4:30", "no object at 'GUI/x'"},
+        BadFile{"unknown object key", "objects:\n  - name: a\n    positon: [0, 0, 0]\n", "3:14",
+                "unknown key 'positon'"},
+        BadFile{"missing name", "objects:\n  - tag: x\n", "2:5", "an object needs a name"},
+        BadFile{"alias", "objects:\n  - &a {name: a}\n  - *a\n", "3:5", "aliases"},
+        BadFile{"not a scene", "- 1\n- 2\n", "1:1", "expected a scene"}),
+    [](const ::testing::TestParamInfo<BadFile>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SceneFilesTest, PlacementConversionsRoundTrip) {
+    SceneObject* parent = world.createObject("parent");
+    parent->setPosition({10, 0, 0});
+    parent->setEulerAngles({0, 180, 0});
+    parent->setLocalScale({2, 2, 2});
+    SceneObject* child = world.createObject("child", parent);
+    child->setLocalPosition({0, 0, 1});
+    EXPECT_NEAR(child->position().z, -2.0f, 1e-5);  // turned around and scaled
+    child->setParent(nullptr);                       // keeps its world placement
+    EXPECT_NEAR(child->position().z, -2.0f, 1e-5);
+    EXPECT_NEAR(child->eulerAngles().y, 180.0f, 1e-3);
+    child->translate({0, 0, 1});  // own axes: forward is -z now
+    EXPECT_NEAR(child->position().z, -3.0f, 1e-5);
+    child->translate({0, 0, 1}, Space::World);
+    EXPECT_NEAR(child->position().z, -2.0f, 1e-5);
+    Vec3 e = eulerFromQuat(quatFromEuler({18, 180, 0}));
+    EXPECT_NEAR(e.x, 18, 1e-3);
+    EXPECT_NEAR(e.y, 180, 1e-3);
+    // A positive pitch tips the forward axis down.
+    EXPECT_LT((quatFromEuler({18, 0, 0}) * Vec3(0, 0, 1)).y, 0.0f);
+}
+
+TEST_F(SceneFilesTest, ParentingUnderOwnDescendantIsRefused) {
+    SceneObject* a = world.createObject("a");
+    SceneObject* b = world.createObject("b", a);
+    LogCapture log;
+    a->setParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_TRUE(log.contains("its own descendant"));
+}
+
+}  // namespace
+}  // namespace ir::test
