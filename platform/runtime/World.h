@@ -123,8 +123,15 @@ public:
     // 0..1 through the current physics step, for drawing between two game frames.
     float physicsAccumulator() const { return static_cast<float>(physicsAccum_); }
 
+    // Subsystems run in the order added. The world does not own them.
     void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
     void removeSubsystem(Subsystem* s);
+    template <class T>
+    T* findSubsystem() const {
+        for (Subsystem* s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Hooks of components that take part in drawing or the GUI pass, for the render module.
     template <class F>

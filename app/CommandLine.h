@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the one executable. Parsing never exits: it returns an error message that
+// main() prints as one line before exiting with code 2.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ir::app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;  // empty: the game's first scene
+    std::optional<long long> frames;
+    float dt = 0.02f;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string inputFile;
+    std::string traceFile;
+    std::string screenshotFile;
+    std::optional<long long> atFrame;
+    bool autoplay = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool stats = false;
+    bool help = false;
+    std::string contentDir;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty on success
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace ir::app

@@ -1,0 +1,18 @@
+#pragma once
+// Every stored-settings key the game uses, in one place. Types in brackets.
+namespace ir::keys {
+
+inline constexpr const char* totalcash = "totalcash";              // [int] the player's cash
+inline constexpr const char* selectedtank = "selectedtank";        // [int] vehicle index 0..3
+inline constexpr const char* GameSound = "GameSound";              // [int] 1 sound on, 0 off
+inline constexpr const char* totalfights = "totalfights";          // [int] runs started
+inline constexpr const char* highscore = "highscore";              // [float] best distance shown
+inline constexpr const char* bullets = "bullets";                  // [int] MG/TG/SG ammunition
+inline constexpr const char* rockets = "rockets";                  // [int]
+inline constexpr const char* missiles = "missiles";                // [int]
+inline constexpr const char* grenades = "grenades";                // [int]
+inline constexpr const char* showtornadohelp = "showtornadohelp";  // [int] help seen
+inline constexpr const char* showhollowhelp = "showhollowhelp";    // [int]
+inline constexpr const char* showlifehelp = "showlifehelp";        // [int]
+
+}  // namespace ir::keys

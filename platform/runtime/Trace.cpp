@@ -1,0 +1,93 @@
+#include "platform/runtime/Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/runtime/World.h"
+
+namespace ir {
+
+std::string jsonEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+void TraceLine::key(const char* name) {
+    text_ += text_.empty() ? "\"" : ",\"";
+    text_ += name;
+    text_ += "\":";
+}
+
+void TraceLine::add(const char* name, double value) {
+    key(name);
+    if (!std::isfinite(value)) {
+        text_ += "null";
+        return;
+    }
+    char buf[32];
+    // Fixed precision keeps a replayed run's trace identical line for line.
+    std::snprintf(buf, sizeof buf, "%.4f", value);
+    text_ += buf;
+}
+
+void TraceLine::add(const char* name, int value) {
+    key(name);
+    text_ += std::to_string(value);
+}
+
+void TraceLine::add(const char* name, long long value) {
+    key(name);
+    text_ += std::to_string(value);
+}
+
+void TraceLine::add(const char* name, bool value) {
+    key(name);
+    text_ += value ? "true" : "false";
+}
+
+void TraceLine::add(const char* name, const std::string& value) {
+    key(name);
+    text_ += "\"" + jsonEscape(value) + "\"";
+}
+
+static std::vector<TraceSource>& sources() {
+    static std::vector<TraceSource> s;
+    return s;
+}
+
+bool registerTraceSource(TraceSource source) {
+    sources().push_back(source);
+    return true;
+}
+
+const std::vector<TraceSource>& traceSources() { return sources(); }
+
+void writeTraceLine(const World& world, TraceLine& line) {
+    line.clear();
+    // frameCount() has moved past the frame just run; the trace counts frames from 0.
+    line.add("frame", static_cast<long long>(world.frameCount() - 1));
+    line.add("time", world.time());
+    line.add("scene", world.sceneName());
+    line.add("objects", static_cast<long long>(world.activeObjectCount()));
+    for (TraceSource s : sources()) s(world, line);
+}
+
+}  // namespace ir

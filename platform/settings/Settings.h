@@ -1,0 +1,59 @@
+#pragma once
+// The stored-settings store: 32-bit ints, 32-bit floats and strings under string keys, kept
+// between runs. A key holds one type at a time: setting another type replaces the value, and a
+// get of the wrong type (or of an absent key) returns the fallback. Reads come from memory; a
+// persistent store writes changes behind, in one transaction, on save(), on tick() once the
+// write-behind interval has passed, and when it is destroyed.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ir {
+
+class Settings {
+  public:
+    // Unsaved changes older than this are written by tick(), in seconds of real time.
+    static constexpr double kWriteBehindSeconds = 1.0;
+
+    virtual ~Settings() = default;
+
+    virtual int getInt(std::string_view key, int fallback = 0) const = 0;
+    virtual float getFloat(std::string_view key, float fallback = 0.0f) const = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback = {}) const = 0;
+
+    virtual void setInt(std::string_view key, int value) = 0;
+    // A NaN is refused with an error line (it has no stored form); infinities are kept.
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    virtual void deleteAll() = 0;
+
+    // Writes every pending change in one transaction. True when everything is on disk. On
+    // failure the values stay in memory, the game goes on with them and a later save retries.
+    virtual bool save() = 0;
+    // Called once per game frame with real (unscaled) seconds since start; flushes when the
+    // write-behind interval has passed since the first unsaved change.
+    virtual void tick(double realSeconds) = 0;
+
+    // The store game code uses. Never null: an in-memory store until one is installed. The
+    // installed store is not owned and must outlive its installation.
+    static Settings& current();
+    static void setCurrent(Settings* store);  // nullptr restores the in-memory fallback
+};
+
+// Values in memory only (headless runs, tests): save() keeps nothing past exit and returns true.
+std::unique_ptr<Settings> makeMemorySettings();
+
+// The SQLite store at `path`, creating missing folders. A damaged or foreign file there is moved
+// aside (one log line) and a fresh one started; when nothing can be opened at all the values are
+// kept in memory (one error line). Never null.
+std::unique_ptr<Settings> openSqliteSettings(const std::string& path);
+
+// The data folder: `override` when not empty, else $XDG_DATA_HOME/ironroad (when absolute), else
+// $HOME/.local/share/ironroad, else ./ironroad-data. Creates it if missing; a folder that cannot
+// be created is reported when the store is opened there.
+std::string settingsDataDir(const std::string& override);
+
+}  // namespace ir
