@@ -1,0 +1,83 @@
+// The runtime's own per-frame costs: frame hooks over many objects, and named messages.
+// Reports ns per object-frame, ns per message and heap allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counting replacements of the global allocator; GCC cannot see that new and delete pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace ir {
+
+class Ticker : public Component {
+public:
+    float value = 0;
+    void onFrame() { value += 0.5f; }
+    void Hit(int amount) { value += static_cast<float>(amount); }
+};
+class Idle : public Component {};
+
+IR_COMPONENT(Ticker) { c.op("Hit", &Ticker::Hit); }
+IR_COMPONENT(Idle) {}
+
+static void BM_FrameHooks(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world(WorldConfig{".", 1, 0.02f});
+    for (int i = 0; i < n; ++i) world.createObject("o")->addComponent<Ticker>();
+    for (int i = 0; i < 10; ++i) world.step();  // past starts and first-frame growth
+    long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        world.step();
+        ++frames;
+    }
+    state.counters["ns_per_object_frame"] = benchmark::Counter(
+        static_cast<double>(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameHooks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+static void BM_NamedMessage(benchmark::State& state) {
+    World world(WorldConfig{".", 1, 0.02f});
+    SceneObject* o = world.createObject("target");
+    o->addComponent<Idle>();
+    o->addComponent<Idle>();
+    auto* t = o->addComponent<Ticker>();
+    static const Name hit("Hit");
+    world.step();
+    long long before = g_allocations.load();
+    long long sent = 0;
+    for (auto _ : state) {
+        o->sendMessage(hit, 1);
+        ++sent;
+    }
+    benchmark::DoNotOptimize(t->value);
+    state.counters["ns_per_message"] = benchmark::Counter(
+        static_cast<double>(sent), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_message"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(sent);
+}
+BENCHMARK(BM_NamedMessage);
+
+}  // namespace ir
+
+BENCHMARK_MAIN();

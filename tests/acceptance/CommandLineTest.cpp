@@ -1,0 +1,103 @@
+// Runs the real executable headless, as a player's tools and CI do.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct GameRun {
+    int exitCode;
+    std::string output;  // stdout and stderr together
+};
+
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
+                      " --data-dir " + std::filesystem::temp_directory_path().string() +
+                      "/ironroad-cli-test " + args + " 2>&1";
+    GameRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(CommandLine, SameSeedGivesTheSameTraceLineForLine) {
+    std::string dir = std::filesystem::temp_directory_path().string();
+    GameRun a = runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_a.jsonl");
+    GameRun b = runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_b.jsonl");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    std::string ta = slurp(dir + "/ir_a.jsonl");
+    EXPECT_EQ(std::count(ta.begin(), ta.end(), '\n'), 150);
+    EXPECT_EQ(ta, slurp(dir + "/ir_b.jsonl"));
+    EXPECT_NE(ta.find("{\"frame\":0,\"time\":0.0200,\"scene\":\"Sample\""), std::string::npos);
+    // The sample scene's template, delayed call and routine all ran.
+    EXPECT_NE(a.output.find("Spawned crate(Clone)"), std::string::npos);
+    EXPECT_NE(a.output.find("Beacon on"), std::string::npos);
+}
+
+struct BadArgs {
+    const char* args;
+    const char* message;
+};
+
+class MalformedOptions : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(MalformedOptions, GiveOneLineAndExitCodeTwo) {
+    GameRun r = runGame(GetParam().args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedOptions,
+    ::testing::Values(BadArgs{"--bogus", "unknown option '--bogus'"},
+                      BadArgs{"--headless --frames", "--frames needs a value"},
+                      BadArgs{"--headless --frames ten", "--frames takes a whole number"},
+                      BadArgs{"--headless --dt -0.5", "--dt takes seconds"},
+                      BadArgs{"--headless --seed -3", "--seed takes a whole number"},
+                      BadArgs{"--window 12", "--window takes WIDTHxHEIGHT"},
+                      BadArgs{"--vsync maybe", "--vsync takes on or off"}));
+
+TEST(CommandLine, MissingSceneIsNamedAndFails) {
+    GameRun r = runGame("--headless --scene NoSuchScene --frames 1");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("NoSuchScene"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, BadSceneFileNamesFileLineAndColumn) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "ironroad-cli-content";
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "resources");
+    std::ofstream(root / "scenes" / "Broken.yaml") << "objects:\n  - name: a\n    components: [Nope]\n";
+    std::string cmd = std::string(IRONROAD_BINARY) + " --headless --content " + root.string() +
+                      " --data-dir " + root.string() + " --scene Broken --frames 1 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512] = {};
+    std::string out;
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    int status = pclose(p);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("Broken.yaml:3:18: unknown component 'Nope'"), std::string::npos) << out;
+}
+
+}  // namespace
