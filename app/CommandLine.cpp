@@ -146,6 +146,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (!r.error.empty()) return r;
     }
     if (o.atFrame && o.screenshotFile.empty()) r.error = "--at-frame goes with --screenshot";
+    if (o.headless && !o.screenshotFile.empty()) r.error = "--screenshot needs a window";
     return r;
 }
 

@@ -9,10 +9,16 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/WindowLoop.h"
+#include "platform/backends/null/NullServices.h"
+#include "platform/backends/sdl/SdlServices.h"
+#include "platform/render/RenderHooks.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
+#include "platform/services/App.h"
 #include "platform/settings/Settings.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace ir::app {
 namespace {
@@ -52,6 +58,42 @@ public:
     void sceneUnloading(World&) override { Settings::current().save(); }
 };
 
+// One trace line after each game frame; false when the world asks the game to end.
+bool afterFrame(World& world, std::ofstream& trace, TraceLine& line, int& code) {
+    if (trace.is_open()) {
+        writeTraceLine(world, line);
+        trace << '{' << line.text() << "}\n";
+    }
+    if (!world.fatalError().empty()) {
+        std::fprintf(stderr, "ironroad: %s\n", world.fatalError().c_str());
+        code = 1;
+        return false;
+    }
+    return !App::quitRequested();
+}
+
+int runHeadless(const Options& o, World& world, std::ofstream& trace) {
+    TraceLine line;
+    int code = 0;
+    for (long long frame = 0; !o.frames || frame < *o.frames; ++frame) {
+        world.step();
+        if (!afterFrame(world, trace, line, code)) return code;
+    }
+    return 0;
+}
+
+int runWindow(const Options& o, World& world, std::ofstream& trace) {
+    WindowLoop loop(o, world);
+    if (!loop.open()) return 1;
+    SdlServices services(loop.sdlWindow());
+    App::setBackend(&services);
+    TraceLine line;
+    int code = 0;
+    bool ok = loop.run([&] { return afterFrame(world, trace, line, code); });
+    App::setBackend(nullptr);  // the services go with this frame
+    return ok ? code : 1;
+}
+
 int run(const Options& o, const char* argv0) {
     std::string dataDir = settingsDataDir(o.dataDir);
     std::unique_ptr<Settings> settings = openSqliteSettings(dataDir + "/settings.db");
@@ -62,7 +104,12 @@ int run(const Options& o, const char* argv0) {
         seed = static_cast<std::uint64_t>(
             std::chrono::steady_clock::now().time_since_epoch().count());
     World world(WorldConfig{findContent(o, argv0), seed, o.dt});
+    NullServices headlessServices;
+    App::setBackend(&headlessServices);
+    installRenderHooks();
     SettingsFlush flush;
+    TweenSystem tweens;
+    world.addSubsystem(&tweens);
     world.addSubsystem(&flush);
 
     std::ofstream trace;
@@ -81,21 +128,9 @@ int run(const Options& o, const char* argv0) {
         return 1;
     }
 
-    if (!o.headless) {
-        log::plain("No window backend in this build yet: running headless");
-    }
-    TraceLine line;
-    for (long long frame = 0; !o.frames || frame < *o.frames; ++frame) {
-        world.step();
-        if (trace.is_open()) {
-            writeTraceLine(world, line);
-            trace << '{' << line.text() << "}\n";
-        }
-        if (!world.fatalError().empty()) {
-            std::fprintf(stderr, "ironroad: %s\n", world.fatalError().c_str());
-            return 1;
-        }
-    }
+    int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace);
+    App::setBackend(nullptr);
+    if (code != 0) return code;
     settings->save();
     Settings::setCurrent(nullptr);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/settings/Settings.h"
@@ -89,7 +90,7 @@ int CommonFunctions::dictionaryInt(int index, const std::string& field) {
 void CommonFunctions::ShowLoading(SceneObject* goLoading, SceneObject* goToHide) {
     if (goLoading) {
         goLoading->setActive(true);
-        goLoading->broadcastMessage(Name("EnableRenderer"), Value(), Receiver::Optional);
+        if (Renderer* r = goLoading->getComponent<Renderer>()) r->setEnabled(true);
     }
     if (goToHide) goToHide->setActive(false);
 }

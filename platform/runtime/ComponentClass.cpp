@@ -39,17 +39,38 @@ std::vector<const ComponentClass*> ComponentClass::all() {
     return out;
 }
 
+void ComponentClass::rename(ComponentClass& cls, std::string name) {
+    auto& r = registry();
+    auto node = r.extract(cls.name_);
+    assert(!node.empty() && "renaming a class that is not registered");
+    assert(r.find(name) == r.end() && "two component classes share a name");
+    node.key() = name;
+    cls.name_ = std::move(name);
+    r.insert(std::move(node));
+}
+
+int ComponentClass::startOrder() const {
+    if (startOrder_) return *startOrder_;
+    return base_ ? base_->startOrder() : 0;
+}
+
+std::vector<const FieldInfo*> ComponentClass::fields() const {
+    std::vector<const FieldInfo*> out = base_ ? base_->fields() : std::vector<const FieldInfo*>();
+    for (const auto& f : fields_) out.push_back(&f);
+    return out;
+}
+
 const FieldInfo* ComponentClass::field(std::string_view name) const {
     for (const auto& f : fields_)
         if (f.name == name) return &f;
-    return nullptr;
+    return base_ ? base_->field(name) : nullptr;
 }
 
 const OpInfo* ComponentClass::op(Name name) const {
     // A handful of operations per class: a linear scan of ids beats hashing.
     for (const auto& o : ops_)
         if (o.name == name) return &o;
-    return nullptr;
+    return base_ ? base_->op(name) : nullptr;
 }
 
 float* ComponentClass::floatField(Component& c, std::string_view name) const {

@@ -14,6 +14,7 @@
 // Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
 // onTriggerEnd(Collider&).
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,11 +72,13 @@ struct OpInfo {
 class ComponentClass {
 public:
     const std::string& name() const { return name_; }
-    int startOrder() const { return startOrder_; }
+    int startOrder() const;
     const ComponentHooks& hooks() const { return hooks_; }
-    const std::vector<FieldInfo>& fields() const { return fields_; }
+    // Its own fields and those of the classes it inherits from, base classes first.
+    std::vector<const FieldInfo*> fields() const;
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(Name name) const;
+    const ComponentClass* base() const { return base_; }
     std::unique_ptr<Component> create() const { return factory_(); }
     // The address of a float field found by name, or null (keyframes animate fields by name).
     float* floatField(Component& c, std::string_view name) const;
@@ -91,9 +94,13 @@ private:
     template <class T>
     friend const ComponentClass& registerComponent(std::string, void (*)(ClassBuilder<T>&));
     static ComponentClass& add(std::string name);
+    static void rename(ComponentClass& cls, std::string name);
 
     std::string name_;
-    int startOrder_ = 0;
+    std::optional<int> startOrder_;
+    // Read through a pointer, not copied: a base registered later still lends its table.
+    const ComponentClass* base_ = nullptr;
+    bool provisional_ = false;  // made by of<T>() before T's own registration ran
     ComponentHooks hooks_;
     std::vector<FieldInfo> fields_;
     std::vector<OpInfo> ops_;
@@ -192,14 +199,11 @@ public:
         return *this;
     }
 
-    // Takes over the fields and operations of a registered base class.
+    // Takes the fields, operations and start order of a base class (its own win).
     template <class B>
         requires std::is_base_of_v<B, T>
     ClassBuilder& inherit() {
-        const ComponentClass& base = ComponentClass::of<B>();
-        for (const auto& f : base.fields_) cls_.fields_.push_back(f);
-        for (const auto& o : base.ops_) cls_.ops_.push_back(o);
-        if (cls_.startOrder_ == 0) cls_.startOrder_ = base.startOrder_;
+        cls_.base_ = &ComponentClass::of<B>();
         return *this;
     }
 
@@ -209,7 +213,17 @@ private:
 
 template <class T>
 const ComponentClass& registerComponent(std::string name, void (*describe)(ClassBuilder<T>&)) {
-    if (detail::classOf<T>) return *detail::classOf<T>;
+    if (const ComponentClass* known = detail::classOf<T>) {
+        // A derived class asked for T before T's own registration ran: fill in the table now.
+        auto& cls = const_cast<ComponentClass&>(*known);
+        if (cls.provisional_ && describe) {
+            ComponentClass::rename(cls, std::move(name));
+            cls.provisional_ = false;
+            ClassBuilder<T> builder(cls);
+            describe(builder);
+        }
+        return cls;
+    }
     ComponentClass& cls = ComponentClass::add(std::move(name));
     cls.factory_ = [] { return std::unique_ptr<Component>(new T()); };
     ComponentHooks& h = cls.hooks_;
@@ -255,15 +269,21 @@ std::string demangledName(const std::type_info& type);
 
 template <class T>
 const ComponentClass& ComponentClass::of() {
-    if (!detail::classOf<T>) registerComponent<T>(demangledName(typeid(T)), nullptr);
+    if (!detail::classOf<T>) {
+        registerComponent<T>(demangledName(typeid(T)), nullptr);
+        const_cast<ComponentClass*>(detail::classOf<T>)->provisional_ = true;
+    }
     return *detail::classOf<T>;
 }
 
 }  // namespace ir
 
-// Registers component class T (written inside T's namespace, in T's .cpp file).
+// Registers component class T (written inside T's namespace, in T's .cpp file). A class whose
+// fields are not public declares IR_COMPONENT_ACCESS(T) in its body.
 #define IR_COMPONENT(T)                                                                     \
-    static void irDescribe_##T(::ir::ClassBuilder<T>& c);                                   \
+    void irDescribe_##T(::ir::ClassBuilder<T>& c);                                          \
     [[maybe_unused]] static const ::ir::ComponentClass& irClass_##T =                       \
         ::ir::registerComponent<T>(#T, &irDescribe_##T);                                    \
-    static void irDescribe_##T([[maybe_unused]] ::ir::ClassBuilder<T>& c)
+    void irDescribe_##T([[maybe_unused]] ::ir::ClassBuilder<T>& c)
+
+#define IR_COMPONENT_ACCESS(T) friend void irDescribe_##T(::ir::ClassBuilder<T>& c)

@@ -96,7 +96,8 @@ void SceneLoader::applyComponents(SceneObject& o, const DataNode& list, LoadCont
             const FieldInfo* f = cls->field(key);
             if (!f) {
                 std::string names;
-                for (const auto& fi : cls->fields()) names += (names.empty() ? "" : ", ") + fi.name;
+                for (const FieldInfo* fi : cls->fields())
+                    names += (names.empty() ? "" : ", ") + fi->name;
                 value.fail(type + " has no field '" + key + "'" +
                            (names.empty() ? std::string(" (it has no fields)")
                                           : " (fields: enabled, " + names + ")"));

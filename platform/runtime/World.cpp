@@ -683,6 +683,7 @@ void World::step() {
     runRoutines();
     for (Subsystem* s : subsystems_) s->tweens(*this);
     lateHooks_.run();
+    for (Subsystem* s : subsystems_) s->guiBegin(*this);
     guiHooks_.run();
     endFrame();
 

@@ -35,6 +35,7 @@ public:
     virtual void frameBegin(World&) {}
     virtual void physicsStep(World&, float /*stepSeconds*/) {}
     virtual void tweens(World&) {}
+    virtual void guiBegin(World&) {}  // before the GUI hooks: a GUI recorder starts afresh
     virtual void frameEnd(World&) {}
     // Before the objects of the old scene go, and after those of the new one are in place.
     virtual void sceneUnloading(World&) {}

@@ -149,3 +149,39 @@ TEST_F(SceneFilesTest, ParentingUnderOwnDescendantIsRefused) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+class LateBase : public Component {
+public:
+    float power = 1;
+    void Boost() { power *= 2; }
+};
+class EarlyDerived : public LateBase {
+public:
+    int extra = 0;
+};
+
+TEST(ComponentClasses, DerivedRegisteredBeforeItsBaseStillSeesTheBaseTable) {
+    // Static initialisers run in no set order across files: the derived class may come first.
+    registerComponent<EarlyDerived>("EarlyDerived", [](ClassBuilder<EarlyDerived>& c) {
+        c.inherit<LateBase>();
+        c.field("extra", &EarlyDerived::extra);
+    });
+    registerComponent<LateBase>("LateBase", [](ClassBuilder<LateBase>& c) {
+        c.field("power", &LateBase::power);
+        c.op("Boost", &LateBase::Boost);
+        c.startOrder(-3);
+    });
+    const ComponentClass& d = ComponentClass::of<EarlyDerived>();
+    EXPECT_NE(d.field("power"), nullptr);
+    EXPECT_NE(d.field("extra"), nullptr);
+    EXPECT_NE(d.op(Name("Boost")), nullptr);
+    EXPECT_EQ(d.startOrder(), -3);
+    EXPECT_EQ(ComponentClass::find("LateBase"), &ComponentClass::of<LateBase>());
+    EXPECT_EQ(d.fields().size(), 2u);
+}
+
+}  // namespace
+}  // namespace ir::test

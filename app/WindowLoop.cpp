@@ -1,0 +1,133 @@
+#include "app/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/backends/gl/GlRenderDevice.h"
+#include "platform/backends/sdl/Window.h"
+#include "platform/services/App.h"
+#include "platform/runtime/World.h"
+
+namespace ir::app {
+
+namespace {
+constexpr int kMaxStepsPerDraw = 4;
+constexpr int kStatsWarmupFrames = 60;
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+WindowLoop::WindowLoop(const Options& options, World& world) : o_(options), world_(world) {}
+
+WindowLoop::~WindowLoop() {
+    world_.removeSubsystem(&renderSystem_);
+    device_.reset();  // before the context goes
+    window_.reset();
+}
+
+bool WindowLoop::open() {
+    WindowOptions wo;
+    wo.width = o_.windowWidth;
+    wo.height = o_.windowHeight;
+    wo.fullscreen = o_.fullscreen;
+    wo.vsync = o_.vsync;
+    window_ = Window::create(wo);
+    if (!window_) {
+        std::fprintf(stderr, "ironroad: cannot open a window (use --headless to run without)\n");
+        return false;
+    }
+    device_ = GlRenderDevice::create();
+    if (!device_) {
+        std::fprintf(stderr, "ironroad: no OpenGL 3.3 device\n");
+        return false;
+    }
+    App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    world_.addSubsystem(&renderSystem_);
+    return true;
+}
+
+SDL_Window* WindowLoop::sdlWindow() const { return window_ ? window_->sdlWindow() : nullptr; }
+
+bool WindowLoop::handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+                break;
+            case SDL_KEYDOWN: {
+                bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) {
+                    window_->toggleFullscreen();
+                    App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    return true;
+}
+
+void WindowLoop::draw(float alpha) {
+    renderSystem_.build(frame_, alpha);
+    device_->draw(frame_, App::screenWidth(), App::screenHeight());
+}
+
+bool WindowLoop::run(const std::function<bool()>& afterFrame) {
+    const double frameSeconds = world_.config().frameSeconds;
+    const bool screenshot = !o_.screenshotFile.empty();
+    const long long shotFrame = o_.atFrame.value_or(60);
+    long long gameFrames = 0, drawnFrames = 0;
+    Clock::time_point statsStart;
+    double behind = 0;
+    Clock::time_point last = Clock::now();
+    bool ok = true;
+    for (;;) {
+        if (!handleEvents()) break;
+        Clock::time_point now = Clock::now();
+        behind += std::chrono::duration<double>(now - last).count();
+        last = now;
+        int steps = 0;
+        // A screenshot steps exactly one game frame per drawn frame, so the picture of frame N
+        // is the same however fast the machine draws.
+        while (screenshot ? steps < 1 : (behind >= frameSeconds && steps < kMaxStepsPerDraw)) {
+            world_.step();
+            ++gameFrames;
+            ++steps;
+            behind -= frameSeconds;
+            if (!afterFrame()) return true;
+            if (o_.frames && gameFrames >= *o_.frames) break;
+        }
+        if (behind > frameSeconds) behind = 0;  // fell behind: slow the game, do not spiral
+        if (behind < 0) behind = 0;
+        float alpha = screenshot ? 1.0f : static_cast<float>(behind / frameSeconds);
+        draw(alpha);
+        if (screenshot && gameFrames > shotFrame) {
+            ok = device_->saveScreenshot(o_.screenshotFile);
+            break;
+        }
+        window_->swap();
+        ++drawnFrames;
+        if (drawnFrames == kStatsWarmupFrames) {
+            device_->finish();
+            statsStart = Clock::now();
+        }
+        if (o_.frames && gameFrames >= *o_.frames) break;
+    }
+    if (o_.stats) {
+        device_->finish();
+        long long timed = drawnFrames - kStatsWarmupFrames;
+        double seconds = timed > 0 ? std::chrono::duration<double>(Clock::now() - statsStart).count()
+                                   : 0.0;
+        double fps = seconds > 0 ? static_cast<double>(timed) / seconds : 0.0;
+        std::printf("frames=%lld fps=%.1f ms_per_frame=%.3f\n", timed > 0 ? timed : 0, fps,
+                    fps > 0 ? 1000.0 / fps : 0.0);
+    }
+    return ok;
+}
+
+}  // namespace ir::app

@@ -1,0 +1,47 @@
+#pragma once
+// The windowed frame loop: SDL events, game frames paced by real time (fixed 0.02 s steps, up to
+// 4 per drawn frame, then game time slows rather than spiralling), drawing blended between the
+// last two game frames, screenshots and frame statistics.
+#include <functional>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/RenderSystem.h"
+
+struct SDL_Window;
+
+namespace ir {
+class Window;
+class GlRenderDevice;
+class World;
+}  // namespace ir
+
+namespace ir::app {
+
+class WindowLoop {
+public:
+    WindowLoop(const Options& options, World& world);
+    ~WindowLoop();
+
+    // Opens the window and the GL device; false with a message on stderr when it cannot.
+    bool open();
+    SDL_Window* sdlWindow() const;
+    // Runs until the window closes, --frames is reached or a screenshot is written. `afterFrame`
+    // runs after every game frame and ends the loop by returning false. False when a screenshot
+    // could not be written.
+    bool run(const std::function<bool()>& afterFrame);
+
+private:
+    bool handleEvents();  // false when the window was closed
+    void draw(float alpha);
+
+    const Options& o_;
+    World& world_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GlRenderDevice> device_;
+    RenderSystem renderSystem_;
+    RenderFrame frame_;
+};
+
+}  // namespace ir::app

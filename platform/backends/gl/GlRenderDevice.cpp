@@ -1,0 +1,1138 @@
+#include "platform/backends/gl/GlRenderDevice.h"
+
+#include "platform/backends/gl/GlShaders.h"
+#include "platform/runtime/Log.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ir {
+
+namespace {
+
+// ---- GPU-side layouts ---------------------------------------------------------------------
+
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+static_assert(sizeof(Instance) == 80, "instance attributes assume a packed mat4 + vec4");
+static_assert(sizeof(Particle) == 32, "particles are uploaded as they are in the frame");
+
+// Text and GUI vertices: written every frame, one interleaved buffer each.
+struct DynVertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+static_assert(sizeof(DynVertex) == 36, "dynamic vertex layout");
+
+constexpr GLuint kLocPos = 0, kLocNormal = 1, kLocUv = 2, kLocColor = 3, kLocModel = 4,
+                 kLocInstanceColor = 8;
+
+struct Program {
+    std::string name;
+    GLuint id = 0;
+    GLint viewProj = -1, view = -1, proj = -1, camPos = -1, lightDir = -1, lightColor = -1,
+          ambient = -1, colorMul = -1, mainST = -1, subST = -1, spec = -1, emission = -1,
+          fogColor = -1, fog = -1, mode = -1, subColor = -1, blend = -1, hasTex = -1;
+    GLint invViewProj = -1, top = -1, horizon = -1, bottom = -1, sunDir = -1, sunColor = -1,
+          halo = -1;
+    const MaterialParams* lastParams = nullptr;  // skips re-sending a material's uniforms
+};
+
+struct MeshGpu {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint32_t version = 0;
+    GLsizei indexCount = 0;
+    bool ok = false;
+    bool hasNormals = false, hasUvs = false, hasColors = false;
+    int uploads = 0;
+};
+
+struct TextureGpu {
+    GLuint name = 0;
+    std::uint32_t version = 0;
+    bool ok = false;
+};
+
+enum class EntryKind : std::uint8_t { Mesh, Text, Particles };
+
+struct OpaqueKey {
+    int program;
+    const Material* material;
+    const Mesh* mesh;
+    float depth;
+    std::uint32_t item;
+};
+
+struct TransparentEntry {
+    float depth;
+    EntryKind kind;
+    std::uint32_t index;
+};
+
+struct Run {
+    EntryKind kind;
+    std::uint32_t item;           // draw item, text item or particle batch
+    std::uint32_t firstInstance;  // into the camera's instance buffer
+    std::uint32_t count;
+    float depth;  // opaque runs: their nearest item
+};
+
+struct TextRange {
+    std::uint32_t firstQuad = 0, quads = 0;
+};
+
+struct GuiRun {
+    const Texture* texture;  // null: the white texture
+    std::uint32_t firstQuad, quads;
+};
+
+glm::vec4 plane(const glm::mat4& m, int row, float sign) {
+    glm::vec4 p(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row],
+                m[2][3] + sign * m[2][row], m[3][3] + sign * m[3][row]);
+    const float len = glm::length(glm::vec3(p));
+    return len > 0 ? p / len : p;
+}
+
+GLuint compileStage(GLenum type, const std::string& source, const std::string& programName) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[4096] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log::error("GL shader '" + programName + "' (" +
+                   (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                   ") failed to compile: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---- device state ---------------------------------------------------------------------------
+
+struct GlRenderDevice::Impl {
+    Program lit{"lit"}, unlit{"unlit"}, particles{"particles"}, sky{"sky"};
+    GLuint whiteTexture = 0;
+    GLuint emptyVao = 0;
+    GLuint instanceVbo = 0;
+    GLuint particleVbo = 0, particleCornerVbo = 0, particleVao = 0;
+    GLuint quadIbo = 0;
+    std::size_t quadIboQuads = 0;
+    GLuint textVbo = 0, textVao = 0;
+    GLuint guiVbo = 0, guiVao = 0;
+
+    std::unordered_map<std::uint64_t, MeshGpu> meshes;
+    std::unordered_map<std::uint64_t, TextureGpu> textures;
+    std::vector<GLuint> deadBuffers, deadVaos, deadTextures;
+
+    // Scratch, reused every frame.
+    std::vector<OpaqueKey> opaque;
+    std::vector<TransparentEntry> transparent;
+    std::vector<Instance> instances;
+    std::vector<Run> runs;
+    std::vector<GlyphQuad> glyphs;
+    std::vector<DynVertex> textVertices;
+    std::vector<TextRange> textRanges;
+    std::vector<DynVertex> guiVertices;
+    std::vector<std::uint32_t> guiOrder;
+    std::vector<GuiRun> guiRuns;
+    std::vector<std::uint32_t> quadIndices;
+
+    RenderStats stats;
+    int lastWidth = 0, lastHeight = 0;
+    bool warnedNullItem = false, warnedNullFont = false, warnedNullGuiTexture = false,
+         warnedSize = false;
+    int glErrorsLogged = 0;
+
+    // Cached GL state; reset() makes it true at the start of each frame.
+    GLuint curProgram = 0, curVao = 0;
+    GLuint curTex[2] = {0, 0};
+    int curUnit = -1;
+    BlendMode curBlend = BlendMode::Opaque;
+    bool curDepthWrite = true;
+    CullMode curCull = CullMode::Back;
+
+    // Per camera.
+    glm::mat4 view{1}, proj{1}, viewProj{1};
+    glm::vec3 camPos{0};
+    glm::vec4 planes[6];
+    bool fogOn = false;
+    const Environment* env = nullptr;
+
+    // ---- setup ----------------------------------------------------------------------------
+
+    void buildProgram(Program& p, const char* vertex, const char* fragmentBody, bool fog) {
+        const std::string fragment = fog ? std::string("#version 330 core\n") +
+                                               gl_shaders::kFogFunction + fragmentBody
+                                         : std::string(fragmentBody);
+        GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, p.name);
+        GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, p.name);
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
+            return;
+        }
+        GLuint id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[4096] = {};
+            glGetProgramInfoLog(id, sizeof info, nullptr, info);
+            log::error("GL shader '" + p.name + "' failed to link: " + info);
+            glDeleteProgram(id);
+            return;
+        }
+        p.id = id;
+        const auto loc = [id](const char* n) { return glGetUniformLocation(id, n); };
+        p.viewProj = loc("uViewProj");
+        p.view = loc("uView");
+        p.proj = loc("uProj");
+        p.camPos = loc("uCamPos");
+        p.lightDir = loc("uLightDir");
+        p.lightColor = loc("uLightColor");
+        p.ambient = loc("uAmbient");
+        p.colorMul = loc("uColorMul");
+        p.mainST = loc("uMainST");
+        p.subST = loc("uSubST");
+        p.spec = loc("uSpec");
+        p.emission = loc("uEmission");
+        p.fogColor = loc("uFogColor");
+        p.fog = loc("uFog");
+        p.mode = loc("uMode");
+        p.subColor = loc("uSubColor");
+        p.blend = loc("uBlend");
+        p.hasTex = loc("uHasTex");
+        p.invViewProj = loc("uInvViewProj");
+        p.top = loc("uTop");
+        p.horizon = loc("uHorizon");
+        p.bottom = loc("uBottom");
+        p.sunDir = loc("uSunDir");
+        p.sunColor = loc("uSunColor");
+        p.halo = loc("uHalo");
+        glUseProgram(id);
+        glUniform1i(loc("uMainTex"), 0);
+        glUniform1i(loc("uSubTex"), 1);
+        glUseProgram(0);
+    }
+
+    // Instance attributes 4..8 (mat4 + colour), read from instanceVbo at a per-draw offset.
+    static void enableInstanceAttributes() {
+        for (GLuint i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(kLocModel + i);
+            glVertexAttribDivisor(kLocModel + i, 1);
+        }
+    }
+
+    static void setupDynVao(GLuint vao, GLuint vbo, GLuint ibo, bool instanced) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        const auto stride = static_cast<GLsizei>(sizeof(DynVertex));
+        glEnableVertexAttribArray(kLocPos);
+        glVertexAttribPointer(kLocPos, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(kLocUv);
+        glVertexAttribPointer(kLocUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DynVertex, uv)));
+        glEnableVertexAttribArray(kLocColor);
+        glVertexAttribPointer(kLocColor, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DynVertex, color)));
+        if (instanced) enableInstanceAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBindVertexArray(0);
+    }
+
+    void init() {
+        buildProgram(lit, gl_shaders::kLitVertex, gl_shaders::kLitFragment, true);
+        buildProgram(unlit, gl_shaders::kUnlitVertex, gl_shaders::kUnlitFragment, true);
+        buildProgram(particles, gl_shaders::kParticleVertex, gl_shaders::kUnlitFragment, true);
+        buildProgram(sky, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, false);
+
+        glGenTextures(1, &whiteTexture);
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        glGenVertexArrays(1, &emptyVao);
+        glGenBuffers(1, &instanceVbo);
+        glGenBuffers(1, &quadIbo);
+        ensureQuadIndices(256);
+
+        glGenBuffers(1, &particleVbo);
+        glGenBuffers(1, &particleCornerVbo);
+        glGenVertexArrays(1, &particleVao);
+        const glm::vec3 corners[4] = {
+            {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleCornerVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kLocPos);
+        glVertexAttribPointer(kLocPos, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(kLocModel);
+        glVertexAttribDivisor(kLocModel, 1);
+        glEnableVertexAttribArray(kLocInstanceColor);
+        glVertexAttribDivisor(kLocInstanceColor, 1);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glBindVertexArray(0);
+
+        glGenBuffers(1, &textVbo);
+        glGenVertexArrays(1, &textVao);
+        setupDynVao(textVao, textVbo, quadIbo, true);
+        glGenBuffers(1, &guiVbo);
+        glGenVertexArrays(1, &guiVao);
+        setupDynVao(guiVao, guiVbo, quadIbo, false);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    void ensureQuadIndices(std::size_t quads) {
+        if (quads <= quadIboQuads) return;
+        std::size_t n = std::max<std::size_t>(quadIboQuads * 2, 256);
+        while (n < quads) n *= 2;
+        quadIndices.resize(n * 6);
+        for (std::size_t q = 0; q < n; ++q) {
+            const auto b = static_cast<std::uint32_t>(q * 4);
+            // Corners come bottom-left, top-left, top-right, bottom-right: clockwise from -z.
+            const std::uint32_t idx[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(idx, idx + 6, quadIndices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        // Element buffer bindings live in VAOs; bind through the empty one to leave others be.
+        glBindVertexArray(emptyVao);
+        curVao = emptyVao;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(quadIndices.size() * sizeof(std::uint32_t)),
+                     quadIndices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        quadIboQuads = n;
+    }
+
+    void destroyAll() {
+        flushDeleted();
+        for (auto& [id, g] : meshes) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ibo);
+        }
+        meshes.clear();
+        for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
+        textures.clear();
+        for (Program* p : {&lit, &unlit, &particles, &sky})
+            if (p->id) glDeleteProgram(p->id);
+        glDeleteTextures(1, &whiteTexture);
+        const GLuint vaos[] = {emptyVao, particleVao, textVao, guiVao};
+        glDeleteVertexArrays(4, vaos);
+        const GLuint buffers[] = {instanceVbo, particleVbo, particleCornerVbo, quadIbo, textVbo,
+                                  guiVbo};
+        glDeleteBuffers(6, buffers);
+    }
+
+    void flushDeleted() {
+        if (!deadVaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(deadVaos.size()), deadVaos.data());
+        if (!deadBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(deadBuffers.size()), deadBuffers.data());
+        if (!deadTextures.empty()) glDeleteTextures(static_cast<GLsizei>(deadTextures.size()), deadTextures.data());
+        deadVaos.clear();
+        deadBuffers.clear();
+        deadTextures.clear();
+    }
+
+    // ---- state ----------------------------------------------------------------------------
+
+    void resetState() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        glUseProgram(0);
+        glBindVertexArray(0);
+        curProgram = 0;
+        curVao = 0;
+        curBlend = BlendMode::Opaque;
+        curDepthWrite = true;
+        curCull = CullMode::Back;
+        for (int u = 0; u < 2; ++u) {
+            glActiveTexture(GL_TEXTURE0 + u);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            curTex[u] = 0;
+        }
+        curUnit = 1;
+    }
+
+    void useProgram(const Program& p) {
+        if (curProgram != p.id) {
+            glUseProgram(p.id);
+            curProgram = p.id;
+        }
+    }
+
+    void bindVao(GLuint vao) {
+        if (curVao != vao) {
+            glBindVertexArray(vao);
+            curVao = vao;
+        }
+    }
+
+    void setRaster(BlendMode blend, bool depthWrite, CullMode cull) {
+        if (blend != curBlend) {
+            if (blend == BlendMode::Opaque) {
+                glDisable(GL_BLEND);
+            } else {
+                if (curBlend == BlendMode::Opaque) glEnable(GL_BLEND);
+                // Destination alpha accumulates coverage, so screenshots of blended areas stay
+                // opaque where the background was.
+                if (blend == BlendMode::Alpha)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            }
+            curBlend = blend;
+        }
+        if (depthWrite != curDepthWrite) {
+            glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+            curDepthWrite = depthWrite;
+        }
+        if (cull != curCull) {
+            if (cull == CullMode::Off) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                if (curCull == CullMode::Off) glEnable(GL_CULL_FACE);
+                glCullFace(cull == CullMode::Back ? GL_BACK : GL_FRONT);
+            }
+            curCull = cull;
+        }
+    }
+
+    void bindTexture(int unit, const Texture* texture) {
+        GLuint name = whiteTexture;
+        if (texture) {
+            if (const TextureGpu* t = ensureTexture(*texture)) name = t->name;
+        }
+        if (curTex[unit] == name) return;
+        if (curUnit != unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            curUnit = unit;
+        }
+        glBindTexture(GL_TEXTURE_2D, name);
+        curTex[unit] = name;
+    }
+
+    // ---- resources ------------------------------------------------------------------------
+
+    const TextureGpu* ensureTexture(const Texture& tex) {
+        auto [it, inserted] = textures.try_emplace(tex.id());
+        TextureGpu& g = it->second;
+        if (!inserted && g.version == tex.version()) return g.ok ? &g : nullptr;
+        g.version = tex.version();
+        const std::size_t expected =
+            static_cast<std::size_t>(tex.width()) * static_cast<std::size_t>(tex.height()) * 4;
+        if (tex.pixels().size() != expected) {
+            log::error("texture '" + tex.name() + "': " + std::to_string(tex.pixels().size()) +
+                       " bytes for " + std::to_string(tex.width()) + "x" +
+                       std::to_string(tex.height()) + " RGBA; drawn white");
+            g.ok = false;
+            return nullptr;
+        }
+        if (!g.name) glGenTextures(1, &g.name);
+        // Upload on unit 0 and forget what the cache thought was bound there.
+        if (curUnit != 0) {
+            glActiveTexture(GL_TEXTURE0);
+            curUnit = 0;
+        }
+        glBindTexture(GL_TEXTURE_2D, g.name);
+        curTex[0] = g.name;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, tex.pixels().data());
+        const bool linear = tex.filter() == TextureFilter::Linear;
+        GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
+        // One mip level per sample: trilinear costs llvmpipe far more than it shows on screen.
+        if (tex.mipmaps()) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        const GLint wrap = tex.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        g.ok = true;
+        ++stats.textureUploads;
+        return &g;
+    }
+
+    MeshGpu* ensureMesh(const Mesh& mesh) {
+        auto [it, inserted] = meshes.try_emplace(mesh.id());
+        MeshGpu& g = it->second;
+        if (!inserted && g.version == mesh.version()) return g.ok ? &g : nullptr;
+        g.version = mesh.version();
+        if (const std::string problem = mesh.problem(); !problem.empty()) {
+            log::error("mesh '" + mesh.name() + "': " + problem + "; not drawn");
+            g.ok = false;
+            return nullptr;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        const std::size_t n = mesh.vertexCount();
+        g.hasNormals = !mesh.normals().empty();
+        g.hasUvs = !mesh.uvs().empty();
+        g.hasColors = !mesh.colors().empty();
+        const std::size_t posBytes = n * sizeof(glm::vec3);
+        const std::size_t nrmBytes = g.hasNormals ? n * sizeof(glm::vec3) : 0;
+        const std::size_t uvBytes = g.hasUvs ? n * sizeof(glm::vec2) : 0;
+        const std::size_t colBytes = g.hasColors ? n * sizeof(glm::vec4) : 0;
+        const std::size_t total = posBytes + nrmBytes + uvBytes + colBytes;
+        // Meshes rewritten often (2D quads, text) get the dynamic hint after their second upload.
+        const GLenum usage = ++g.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+
+        bindVao(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, usage);
+        std::size_t offset = 0;
+        const auto section = [&](GLuint loc, GLint comps, const void* data, std::size_t bytes) {
+            if (bytes == 0) {
+                glDisableVertexAttribArray(loc);
+                return;
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                            static_cast<GLsizeiptr>(bytes), data);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, 0,
+                                  reinterpret_cast<void*>(offset));
+            offset += bytes;
+        };
+        section(kLocPos, 3, mesh.positions().data(), posBytes);
+        section(kLocNormal, 3, mesh.normals().data(), nrmBytes);
+        section(kLocUv, 2, mesh.uvs().data(), uvBytes);
+        section(kLocColor, 4, mesh.colors().data(), colBytes);
+        enableInstanceAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
+                     mesh.indices().data(), usage);
+        g.indexCount = static_cast<GLsizei>(mesh.indices().size());
+        g.ok = true;
+        ++stats.meshUploads;
+        return &g;
+    }
+
+    void released(GpuResourceKind kind, std::uint64_t id) {
+        if (kind == GpuResourceKind::Mesh) {
+            auto it = meshes.find(id);
+            if (it == meshes.end()) return;
+            if (it->second.vao) {
+                deadVaos.push_back(it->second.vao);
+                deadBuffers.push_back(it->second.vbo);
+                deadBuffers.push_back(it->second.ibo);
+            }
+            if (curVao == it->second.vao) curVao = 0;
+            meshes.erase(it);
+        } else {
+            auto it = textures.find(id);
+            if (it == textures.end()) return;
+            if (it->second.name) deadTextures.push_back(it->second.name);
+            for (GLuint& t : curTex)
+                if (t == it->second.name) t = 0;
+            textures.erase(it);
+        }
+    }
+
+    // ---- per-draw helpers -----------------------------------------------------------------
+
+    Program* programFor(const ShaderInfo& s) {
+        Program* p = s.model == ShaderModel::Lit ? &lit : &unlit;
+        return p->id ? p : nullptr;
+    }
+
+    // Sends the uniforms a material decides; `params` null = always send (internal materials).
+    void applyMaterial(Program& p, const ShaderInfo& s, const MaterialParams& m,
+                       const MaterialParams* cacheKey, glm::vec4 colorMul) {
+        const Texture* mainTex = s.textured ? m.mainTex : nullptr;
+        bindTexture(0, mainTex);
+        bindTexture(1, m.subTex);
+        setRaster(s.blend, s.depthWrite, m.cull);
+        if (cacheKey && p.lastParams == cacheKey) return;
+        p.lastParams = cacheKey;
+        glUniform4fv(p.colorMul, 1, glm::value_ptr(colorMul));
+        glUniform4fv(p.mainST, 1, glm::value_ptr(m.mainTexST));
+        glUniform4fv(p.subST, 1, glm::value_ptr(m.subTexST));
+        const int mode = s.model == ShaderModel::CrossFade     ? 1
+                         : s.model == ShaderModel::TintTowards ? 2
+                                                               : 0;
+        glUniform1i(p.mode, mode);
+        glUniform1i(p.hasTex, mainTex ? 1 : 0);
+        glUniform4fv(p.subColor, 1, glm::value_ptr(m.subColor));
+        glUniform1f(p.blend, m.blend);
+        const bool highlight =
+            s.specular && (m.specColor.r > 0 || m.specColor.g > 0 || m.specColor.b > 0);
+        glUniform4f(p.spec, m.specColor.r, m.specColor.g, m.specColor.b,
+                    highlight ? std::max(1.0f, 128.0f * m.shininess) : 0.0f);
+        glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+        const Fog& fog = env->fog;
+        if (fogOn && s.fog) {
+            glUniform4f(p.fog, static_cast<float>(fog.mode) + 1.0f, fog.start, fog.end,
+                        fog.density);
+        } else {
+            glUniform4f(p.fog, 0, 0, 0, 0);
+        }
+        const glm::vec3 fogColor = s.blend == BlendMode::Additive ? glm::vec3(0) : fog.color;
+        glUniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
+    }
+
+    void pointInstances(std::uint32_t firstInstance) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t base = static_cast<std::size_t>(firstInstance) * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kLocModel + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+        glVertexAttribPointer(kLocInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    }
+
+    void countDraw(int instancesDrawn, std::size_t trianglesEach) {
+        ++stats.drawCalls;
+        stats.instances += instancesDrawn;
+        stats.triangles += instancesDrawn * static_cast<int>(trianglesEach);
+    }
+
+    // ---- frame ----------------------------------------------------------------------------
+
+    void draw(const RenderFrame& frame, int width, int height);
+    void prepareTexts(const RenderFrame& frame);
+    void drawCamera(const RenderFrame& frame, const FrameCamera& cam, int width, int height);
+    void drawMeshRun(const RenderFrame& frame, const Run& run);
+    void drawTextRun(const RenderFrame& frame, const Run& run);
+    void drawParticleBatch(const RenderFrame& frame, const ParticleBatch& batch);
+    void drawSky(const FrameCamera& cam);
+    void drawGui(const RenderFrame& frame, int width, int height);
+    void checkErrors();
+};
+
+void GlRenderDevice::Impl::draw(const RenderFrame& frame, int width, int height) {
+    stats = {};
+    flushDeleted();
+    if (width <= 0 || height <= 0) {
+        if (!warnedSize)
+            log::error("GlRenderDevice::draw: target size " + std::to_string(width) + "x" +
+                       std::to_string(height) + " is empty; nothing drawn");
+        warnedSize = true;
+        return;
+    }
+    lastWidth = width;
+    lastHeight = height;
+    env = &frame.environment;
+    resetState();
+    prepareTexts(frame);
+    if (!frame.particles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(frame.particles.size() * sizeof(Particle)),
+                     frame.particles.data(), GL_STREAM_DRAW);
+    }
+    for (const FrameCamera& cam : frame.cameras) drawCamera(frame, cam, width, height);
+    drawGui(frame, width, height);
+    glBindVertexArray(0);
+    curVao = 0;
+    checkErrors();
+}
+
+void GlRenderDevice::Impl::prepareTexts(const RenderFrame& frame) {
+    textVertices.clear();
+    textRanges.assign(frame.texts.size(), TextRange{});
+    for (std::size_t i = 0; i < frame.texts.size(); ++i) {
+        const TextItem& t = frame.texts[i];
+        if (!t.font) {
+            if (!warnedNullFont) log::error("text item without a font skipped");
+            warnedNullFont = true;
+            continue;
+        }
+        t.font->layout(frame.text(t.textOffset, t.textLength), t.style, glyphs);
+        textRanges[i].firstQuad = static_cast<std::uint32_t>(textVertices.size() / 4);
+        textRanges[i].quads = static_cast<std::uint32_t>(glyphs.size());
+        for (const GlyphQuad& q : glyphs) {
+            const glm::vec4 white(1);
+            textVertices.push_back({{q.min.x, q.min.y, 0}, {q.uvMin.x, q.uvMin.y}, white});
+            textVertices.push_back({{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, white});
+            textVertices.push_back({{q.max.x, q.max.y, 0}, {q.uvMax.x, q.uvMax.y}, white});
+            textVertices.push_back({{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, white});
+        }
+    }
+    if (textVertices.empty()) return;
+    ensureQuadIndices(textVertices.size() / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textVertices.size() * sizeof(DynVertex)),
+                 textVertices.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamera& cam, int width,
+                                      int height) {
+    const auto px = [](float v, int size) {
+        return std::clamp(static_cast<int>(std::lround(v * static_cast<float>(size))), 0, size);
+    };
+    const int x0 = px(cam.viewport.x, width), y0 = px(cam.viewport.y, height);
+    const int x1 = px(cam.viewport.x + cam.viewport.width, width);
+    const int y1 = px(cam.viewport.y + cam.viewport.height, height);
+    if (x1 <= x0 || y1 <= y0) return;
+    ++stats.cameras;
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    if (cam.clear != ClearMode::Nothing) {
+        if (!curDepthWrite) {
+            glDepthMask(GL_TRUE);
+            curDepthWrite = true;
+        }
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        if (cam.clear != ClearMode::DepthOnly) {
+            // The sky covers every pixel left after opaques, but clearing colour too lets
+            // llvmpipe skip loading the old tile contents.
+            const glm::vec4 c =
+                cam.clear == ClearMode::Skybox ? glm::vec4(env->skyHorizon, 1) : cam.clearColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+    }
+
+    view = cam.view;
+    proj = cam.projection;
+    viewProj = proj * view;
+    camPos = glm::vec3(glm::inverse(view)[3]);
+    for (int r = 0; r < 3; ++r) {
+        planes[r * 2] = plane(viewProj, r, 1.0f);
+        planes[r * 2 + 1] = plane(viewProj, r, -1.0f);
+    }
+    fogOn = env->fog.enabled && !cam.orthographic;
+    const DirectionalLight& light = env->light;
+    const glm::vec3 toLight = glm::length(light.direction) > 0
+                                  ? -glm::normalize(light.direction)
+                                  : glm::vec3(0, 1, 0);
+    const glm::vec3 lightColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
+    for (Program* p : {&lit, &unlit, &particles}) {
+        if (!p->id) continue;
+        useProgram(*p);
+        p->lastParams = nullptr;
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(proj));
+        glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
+        glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(p->ambient, 1, glm::value_ptr(env->ambient));
+    }
+
+    const auto viewDepth = [this](glm::vec3 p) {
+        return -(view[0][2] * p.x + view[1][2] * p.y + view[2][2] * p.z + view[3][2]);
+    };
+    const auto inFrustum = [this](const Bounds& b) {
+        const glm::vec3 c = b.center();
+        const float radius = glm::length(b.extents());
+        for (const glm::vec4& pl : planes)
+            if (glm::dot(glm::vec3(pl), c) + pl.w < -radius) return false;
+        return true;
+    };
+
+    opaque.clear();
+    transparent.clear();
+    for (std::size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& d = frame.items[i];
+        if ((d.layerBit & cam.layerMask) == 0) continue;
+        if (!d.mesh || !d.material) {
+            if (!warnedNullItem) log::error("draw item without a mesh or material skipped");
+            warnedNullItem = true;
+            continue;
+        }
+        const MeshGpu* g = ensureMesh(*d.mesh);
+        if (!g || g->indexCount == 0) continue;
+        const Bounds wb = d.mesh->bounds().transformed(d.world);
+        if (!inFrustum(wb)) continue;
+        const float depth = viewDepth(wb.center());
+        const auto index = static_cast<std::uint32_t>(i);
+        if (d.material->isTransparent()) {
+            transparent.push_back({depth, EntryKind::Mesh, index});
+        } else {
+            const int program = d.material->shader().model == ShaderModel::Lit ? 0 : 1;
+            opaque.push_back({program, d.material, d.mesh, depth, index});
+        }
+    }
+    for (std::size_t i = 0; i < frame.texts.size(); ++i) {
+        const TextItem& t = frame.texts[i];
+        if ((t.layerBit & cam.layerMask) == 0 || textRanges[i].quads == 0) continue;
+        transparent.push_back(
+            {viewDepth(glm::vec3(t.world[3])), EntryKind::Text, static_cast<std::uint32_t>(i)});
+    }
+    for (std::size_t i = 0; i < frame.particleBatches.size(); ++i) {
+        const ParticleBatch& b = frame.particleBatches[i];
+        if ((b.layerBit & cam.layerMask) == 0 || b.count == 0) continue;
+        if (!b.material || std::size_t{b.first} + b.count > frame.particles.size()) {
+            if (!warnedNullItem) log::error("particle batch without a material or out of range");
+            warnedNullItem = true;
+            continue;
+        }
+        glm::vec3 centre(0);
+        for (std::uint32_t k = 0; k < b.count; ++k) centre += frame.particles[b.first + k].position;
+        transparent.push_back({viewDepth(centre / static_cast<float>(b.count)),
+                               EntryKind::Particles, static_cast<std::uint32_t>(i)});
+    }
+
+    // Opaques: grouped for instancing, near first inside a group so early depth rejects more.
+    std::sort(opaque.begin(), opaque.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+        if (a.program != b.program) return a.program < b.program;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TransparentEntry& a, const TransparentEntry& b) {
+                         return a.depth > b.depth;
+                     });
+
+    instances.clear();
+    runs.clear();
+    const auto instanceOf = [&](const DrawItem& d) {
+        instances.push_back({d.world, d.hasColor ? d.color : d.material->mainColor()});
+    };
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i;
+        const auto first = static_cast<std::uint32_t>(instances.size());
+        while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+               opaque[j].mesh == opaque[i].mesh) {
+            instanceOf(frame.items[opaque[j].item]);
+            ++j;
+        }
+        runs.push_back({EntryKind::Mesh, opaque[i].item, first, static_cast<std::uint32_t>(j - i),
+                        opaque[i].depth});
+        i = j;
+    }
+    const std::size_t opaqueRuns = runs.size();
+    // Nearest batches first: a ground plane centred far away then fails the depth test behind
+    // the objects standing on it instead of being shaded and overdrawn.
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });
+    for (std::size_t i = 0; i < transparent.size();) {
+        const TransparentEntry& e = transparent[i];
+        const auto first = static_cast<std::uint32_t>(instances.size());
+        if (e.kind == EntryKind::Particles) {
+            runs.push_back({e.kind, e.index, 0, 1, e.depth});
+            ++i;
+        } else if (e.kind == EntryKind::Text) {
+            const TextItem& t = frame.texts[e.index];
+            instances.push_back({t.world, t.color});
+            runs.push_back({e.kind, e.index, first, 1, e.depth});
+            ++i;
+        } else {
+            const DrawItem& head = frame.items[e.index];
+            std::size_t j = i;
+            while (j < transparent.size() && transparent[j].kind == EntryKind::Mesh &&
+                   frame.items[transparent[j].index].mesh == head.mesh &&
+                   frame.items[transparent[j].index].material == head.material) {
+                instanceOf(frame.items[transparent[j].index]);
+                ++j;
+            }
+            runs.push_back({e.kind, e.index, first, static_cast<std::uint32_t>(j - i), e.depth});
+            i = j;
+        }
+    }
+    if (!instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+
+    for (std::size_t r = 0; r < opaqueRuns; ++r) drawMeshRun(frame, runs[r]);
+    if (cam.clear == ClearMode::Skybox) drawSky(cam);
+    for (std::size_t r = opaqueRuns; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        if (run.kind == EntryKind::Mesh)
+            drawMeshRun(frame, run);
+        else if (run.kind == EntryKind::Text)
+            drawTextRun(frame, run);
+        else
+            drawParticleBatch(frame, frame.particleBatches[run.item]);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run) {
+    const DrawItem& d = frame.items[run.item];
+    const ShaderInfo& s = d.material->shader();
+    Program* p = programFor(s);
+    MeshGpu* g = ensureMesh(*d.mesh);
+    if (!p || !g) return;
+    useProgram(*p);
+    const MaterialParams& m = d.material->params();
+    applyMaterial(*p, s, m, &m, glm::vec4(s.colorScale));
+    bindVao(g->vao);
+    // Attributes a mesh lacks read these constants (not VAO state, so set per draw).
+    if (!g->hasNormals) glVertexAttrib3f(kLocNormal, 0, 1, 0);
+    if (!g->hasUvs) glVertexAttrib2f(kLocUv, 0, 0);
+    if (!g->hasColors) glVertexAttrib4f(kLocColor, 1, 1, 1, 1);
+    pointInstances(run.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(run.count));
+    countDraw(static_cast<int>(run.count), static_cast<std::size_t>(g->indexCount / 3));
+}
+
+void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run) {
+    static const ShaderInfo& textShader = *findShader("GUI/Text");
+    if (!unlit.id) return;
+    const TextItem& t = frame.texts[run.item];
+    const TextRange& range = textRanges[run.item];
+    MaterialParams m;
+    m.mainTex = t.font->atlas().get();
+    m.cull = CullMode::Off;
+    useProgram(unlit);
+    applyMaterial(unlit, textShader, m, nullptr, glm::vec4(1));
+    bindVao(textVao);
+    pointInstances(run.firstInstance);
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(range.quads * 6), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(std::size_t{range.firstQuad} * 6 * sizeof(std::uint32_t)), 1);
+    countDraw(1, range.quads * 2);
+}
+
+void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const ParticleBatch& b) {
+    if (!particles.id) return;
+    const ShaderInfo& s = b.material->shader();
+    const MaterialParams& m = b.material->params();
+    useProgram(particles);
+    // The batch's material colour scales every particle's own colour.
+    applyMaterial(particles, s, m, nullptr, m.mainColor * s.colorScale);
+    setRaster(s.blend, false, CullMode::Off);
+    bindVao(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    const std::size_t base = std::size_t{b.first} * sizeof(Particle);
+    glVertexAttribPointer(kLocModel, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
+                          reinterpret_cast<void*>(base));
+    glVertexAttribPointer(kLocInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
+                          reinterpret_cast<void*>(base + offsetof(Particle, color)));
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    countDraw(static_cast<int>(b.count), 2);
+    (void)frame;
+}
+
+void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {
+    if (!sky.id) return;
+    useProgram(sky);
+    setRaster(BlendMode::Opaque, false, CullMode::Off);
+    const glm::mat4 inv = glm::inverse(cam.projection * cam.view);
+    glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    const glm::vec3 horizon = env->fog.enabled ? env->fog.color : env->skyHorizon;
+    glUniform3fv(sky.top, 1, glm::value_ptr(env->skyTop));
+    glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(sky.bottom, 1, glm::value_ptr(env->fog.enabled ? env->fog.color : env->skyBottom));
+    const DirectionalLight& light = env->light;
+    const glm::vec3 toSun = glm::length(light.direction) > 0 ? -glm::normalize(light.direction)
+                                                             : glm::vec3(0, 1, 0);
+    glUniform3fv(sky.sunDir, 1, glm::value_ptr(toSun));
+    const glm::vec3 sunColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
+    glUniform3fv(sky.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform1f(sky.halo, std::clamp(env->haloStrength, 0.0f, 1.0f));
+    bindVao(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    countDraw(1, 1);
+}
+
+void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int height) {
+    if (frame.gui.empty()) return;
+    guiOrder.resize(frame.gui.size());
+    for (std::size_t i = 0; i < guiOrder.size(); ++i) guiOrder[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(guiOrder.begin(), guiOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return frame.gui[a].depth > frame.gui[b].depth;
+    });
+
+    guiVertices.clear();
+    guiRuns.clear();
+    const float h = static_cast<float>(height);
+    // GUI rects are top-left origin; GL pixels are bottom-left.
+    const auto quad = [&](const Texture* tex, float x0, float yTop0, float x1, float yTop1,
+                          glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color) {
+        const float yb = h - yTop1, yt = h - yTop0;
+        guiVertices.push_back({{x0, yb, 0}, {uv0.x, uv0.y}, color});
+        guiVertices.push_back({{x0, yt, 0}, {uv0.x, uv1.y}, color});
+        guiVertices.push_back({{x1, yt, 0}, {uv1.x, uv1.y}, color});
+        guiVertices.push_back({{x1, yb, 0}, {uv1.x, uv0.y}, color});
+        const auto index = static_cast<std::uint32_t>(guiVertices.size() / 4 - 1);
+        if (!guiRuns.empty() && guiRuns.back().texture == tex)
+            ++guiRuns.back().quads;
+        else
+            guiRuns.push_back({tex, index, 1});
+    };
+    for (std::uint32_t i : guiOrder) {
+        const GuiItem& g = frame.gui[i];
+        const Rect& r = g.rect;
+        switch (g.kind) {
+            case GuiKind::Texture:
+                if (!g.texture) {
+                    if (!warnedNullGuiTexture) log::error("GUI texture item without a texture");
+                    warnedNullGuiTexture = true;
+                    break;
+                }
+                quad(g.texture, r.x, r.y, r.x + r.width, r.y + r.height, {g.uv.x, g.uv.y},
+                     {g.uv.x + g.uv.width, g.uv.y + g.uv.height}, g.color);
+                break;
+            case GuiKind::Box: {
+                if (g.color.a > 0)
+                    quad(nullptr, r.x, r.y, r.x + r.width, r.y + r.height, {0, 0}, {1, 1}, g.color);
+                const float b = std::min({g.borderWidth, r.width * 0.5f, r.height * 0.5f});
+                if (b > 0 && g.borderColor.a > 0) {
+                    const glm::vec4 c = g.borderColor;
+                    quad(nullptr, r.x, r.y, r.x + r.width, r.y + b, {0, 0}, {1, 1}, c);
+                    quad(nullptr, r.x, r.y + r.height - b, r.x + r.width, r.y + r.height, {0, 0},
+                         {1, 1}, c);
+                    quad(nullptr, r.x, r.y + b, r.x + b, r.y + r.height - b, {0, 0}, {1, 1}, c);
+                    quad(nullptr, r.x + r.width - b, r.y + b, r.x + r.width, r.y + r.height - b,
+                         {0, 0}, {1, 1}, c);
+                }
+                break;
+            }
+            case GuiKind::Text: {
+                if (!g.font) {
+                    if (!warnedNullFont) log::error("GUI text item without a font skipped");
+                    warnedNullFont = true;
+                    break;
+                }
+                g.font->layout(frame.text(g.textOffset, g.textLength), g.style, glyphs);
+                const int column = static_cast<int>(g.style.anchor) % 3;
+                const int row = static_cast<int>(g.style.anchor) / 3;
+                // The anchor point inside the rect, in top-left pixels; glyphs are y up.
+                const float ax = r.x + r.width * 0.5f * static_cast<float>(column);
+                const float ay = r.y + r.height * 0.5f * static_cast<float>(row);
+                const Texture* atlas = g.font->atlas().get();
+                for (const GlyphQuad& q : glyphs)
+                    quad(atlas, ax + q.min.x, ay - q.max.y, ax + q.max.x, ay - q.min.y, q.uvMin,
+                         q.uvMax, g.color);
+                break;
+            }
+        }
+    }
+    if (guiVertices.empty() || !unlit.id) return;
+    ensureQuadIndices(guiVertices.size() / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, guiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(guiVertices.size() * sizeof(DynVertex)),
+                 guiVertices.data(), GL_STREAM_DRAW);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    useProgram(unlit);
+    unlit.lastParams = nullptr;
+    const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, h, -1.0f, 1.0f);
+    glUniformMatrix4fv(unlit.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform3f(unlit.camPos, 0, 0, 0);
+    glUniform4f(unlit.colorMul, 1, 1, 1, 1);
+    glUniform4f(unlit.mainST, 1, 1, 0, 0);
+    glUniform4f(unlit.subST, 1, 1, 0, 0);
+    glUniform1i(unlit.mode, 0);
+    glUniform1i(unlit.hasTex, 1);
+    glUniform4f(unlit.fog, 0, 0, 0, 0);
+    setRaster(BlendMode::Alpha, false, CullMode::Off);
+    bindVao(guiVao);
+    glVertexAttrib4f(kLocModel + 0, 1, 0, 0, 0);
+    glVertexAttrib4f(kLocModel + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(kLocModel + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(kLocModel + 3, 0, 0, 0, 1);
+    glVertexAttrib4f(kLocInstanceColor, 1, 1, 1, 1);
+    for (const GuiRun& run : guiRuns) {
+        bindTexture(0, run.texture);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::size_t{run.firstQuad} * 6 * sizeof(std::uint32_t)));
+        countDraw(1, run.quads * 2);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderDevice::Impl::checkErrors() {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (glErrorsLogged < 5) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%04x", e);
+            log::error(std::string("GL error ") + hex + " while drawing a frame");
+        }
+        ++glErrorsLogged;
+    }
+}
+
+// ---- public surface -------------------------------------------------------------------------
+
+GlRenderDevice::GlRenderDevice() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::create() {
+    if (!SDL_GL_GetCurrentContext()) {
+        log::error("GlRenderDevice: no current OpenGL context");
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        log::error("GlRenderDevice: OpenGL 3.3 needed, context has " +
+                   std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    auto device = std::unique_ptr<GlRenderDevice>(new GlRenderDevice());
+    device->impl_->init();
+    gpu_resources::addListener(device.get());
+    return device;
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    gpu_resources::removeListener(this);
+    impl_->destroyAll();
+}
+
+void GlRenderDevice::draw(const RenderFrame& frame, int widthPx, int heightPx) {
+    impl_->draw(frame, widthPx, heightPx);
+}
+
+bool GlRenderDevice::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    width = impl_->lastWidth;
+    height = impl_->lastHeight;
+    if (width <= 0 || height <= 0) {
+        rgba.clear();
+        return false;
+    }
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return true;
+}
+
+void GlRenderDevice::finish() { glFinish(); }
+
+RenderStats GlRenderDevice::stats() const { return impl_->stats; }
+
+void GlRenderDevice::resourceReleased(GpuResourceKind kind, std::uint64_t id) {
+    impl_->released(kind, id);
+}
+
+std::size_t GlRenderDevice::cachedMeshCount() const { return impl_->meshes.size(); }
+std::size_t GlRenderDevice::cachedTextureCount() const { return impl_->textures.size(); }
+
+}  // namespace ir

@@ -1,0 +1,195 @@
+#pragma once
+// GLSL 3.30 sources of the device's programs. Attribute locations are fixed so every mesh VAO
+// works with every program: 0 position, 1 normal, 2 uv, 3 colour, 4-7 instance world matrix,
+// 8 instance colour. Particles reuse 0 (quad corner), 4 (position + size) and 8 (colour).
+
+namespace ir::gl_shaders {
+
+// Lit: one directional light + ambient, evaluated per vertex (faces are flat, so per-vertex and
+// per-pixel agree and llvmpipe spends its time on pixels); fog per pixel so long triangles of a
+// road fade correctly.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uColorMul;
+uniform vec4 uMainST;
+uniform vec4 uSpec;
+out vec4 vColor;
+out vec3 vSpec;
+out vec2 vUv;
+out vec3 vEye;
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(iModel))) * aNormal);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    vec4 base = aColor * iColor * uColorMul;
+    vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
+    vSpec = vec3(0.0);
+    if (uSpec.a > 0.0 && ndl > 0.0) {
+        vec3 h = normalize(uLightDir + normalize(uCamPos - world.xyz));
+        vSpec = uSpec.rgb * uLightColor * pow(max(dot(n, h), 0.0), uSpec.a);
+    }
+    vUv = aUv * uMainST.xy + uMainST.zw;
+    vEye = world.xyz - uCamPos;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kFogFunction = R"(
+uniform vec3 uFogColor;
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+// Uniform branches are cheap per pixel; the untaken sampling and fog cost nothing.
+float fogFactor(vec3 eye) {
+    if (uFog.x < 0.5) return 1.0;
+    float d = length(eye);
+    if (uFog.x < 1.5) return clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    float e = uFog.w * d;
+    return uFog.x < 2.5 ? exp(-e) : exp(-e * e);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec4 vColor;
+in vec3 vSpec;
+in vec2 vUv;
+in vec3 vEye;
+uniform sampler2D uMainTex;
+uniform bool uHasTex;
+uniform vec3 uEmission;
+out vec4 oColor;
+void main() {
+    vec4 c = uHasTex ? texture(uMainTex, vUv) * vColor : vColor;
+    c.rgb += vSpec + uEmission;
+    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vEye));
+    oColor = c;
+}
+)";
+
+inline constexpr const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec4 uColorMul;
+uniform vec4 uMainST;
+uniform vec4 uSubST;
+out vec4 vColor;
+out vec2 vUv;
+out vec2 vUv2;
+out vec3 vEye;
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vColor = aColor * iColor * uColorMul;
+    vUv = aUv * uMainST.xy + uMainST.zw;
+    vUv2 = aUv * uSubST.xy + uSubST.zw;
+    vEye = world.xyz - uCamPos;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Camera-facing quads: the corner is added in view space, so the quad faces the camera for
+// perspective and orthographic projections alike.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iPosSize;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec3 uCamPos;
+uniform vec4 uColorMul;
+uniform vec4 uMainST;
+uniform vec4 uSubST;
+out vec4 vColor;
+out vec2 vUv;
+out vec2 vUv2;
+out vec3 vEye;
+void main() {
+    vec4 v = uView * vec4(iPosSize.xyz, 1.0);
+    v.xy += aPos.xy * iPosSize.w;
+    vec2 uv = aPos.xy + 0.5;
+    vColor = iColor * uColorMul;
+    vUv = uv * uMainST.xy + uMainST.zw;
+    vUv2 = uv * uSubST.xy + uSubST.zw;
+    vEye = iPosSize.xyz - uCamPos;
+    gl_Position = uProj * v;
+}
+)";
+
+inline constexpr const char* kUnlitFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec2 vUv2;
+in vec3 vEye;
+uniform sampler2D uMainTex;
+uniform sampler2D uSubTex;
+uniform int uMode;  // 0 texture x colour, 1 cross-fade into _SubTex, 2 tint towards _SubColor
+uniform vec4 uSubColor;
+uniform float uBlend;
+uniform bool uHasTex;
+out vec4 oColor;
+void main() {
+    vec4 c = uHasTex ? texture(uMainTex, vUv) * vColor : vColor;
+    if (uMode == 1) {
+        vec4 s = texture(uSubTex, vUv2) * vec4(uSubColor.rgb, vColor.a);
+        c = mix(c, s, uBlend);
+    } else if (uMode == 2) {
+        c.rgb = mix(c.rgb, uSubColor.rgb, uBlend);
+    }
+    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vEye));
+    oColor = c;
+}
+)";
+
+// A full-screen triangle at the far plane, drawn after opaques so only uncovered pixels shade.
+// The view ray is linear across the screen, so it is built per vertex and only normalised per
+// pixel; powers are repeated squaring (llvmpipe pays dearly for pow() on every pixel).
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uHalo;
+out vec4 oColor;
+void main() {
+    vec3 dir = normalize(vDir);
+    float up = sqrt(abs(dir.y));
+    vec3 c = mix(uHorizon, dir.y >= 0.0 ? uTop : uBottom, up);
+    float s = max(dot(dir, uSunDir), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s64 = s8 * s8;
+    s64 *= s64;
+    s64 *= s64;
+    c += uSunColor * (uHalo * (0.9 * s64 + 0.3 * s8));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace ir::gl_shaders

@@ -1,0 +1,85 @@
+#pragma once
+// Input from SDL: it pumps the window's events (the window leaves that to us), turning touch
+// fingers, the mouse and the keyboard into input events and watching for quit.
+//
+//   Touches: SDL's normalised finger coordinates times the drawable size in pixels, y flipped
+//     to the bottom-left origin; fingers get small ids, the lowest free one first. Mouse events
+//     SDL makes up from touches are ignored (the touch is there already).
+//   Mouse: window coordinates scaled to drawable pixels (high-DPI screens), y flipped.
+//   Keys: by symbol (the label on the key), key repeat ignored; Escape and the phone's back key
+//     are both Key::Escape, keypad Enter is Return. Losing focus releases every key, button and
+//     finger (cancelled) so nothing stays stuck.
+//   Tilt: a game controller's accelerometer when it has one: SDL gives m/s^2 with gravity read
+//     as +9.81 up out of the controller's face (x right, y up, z towards the player); we return
+//     the direction of gravity in g in the phone's frame, x = -ax/g, y = az/g, z = -ay/g, so a
+//     controller lying flat reads (0, 0, -1) and tilting it right gives +x. Otherwise the left
+//     stick of the first controller, outside a 0.15 dead zone, gives x = stick * 0.6 (the reach
+//     of the A and D keys). With neither, no tilt: the input system lets A and D steer.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input/InputSource.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace ir {
+
+class SdlInput : public InputSource {
+  public:
+    static constexpr float kStickDeadZone = 0.15f;
+
+    // The window gives the sizes; null reads sizes from the last frame (tests).
+    explicit SdlInput(SDL_Window* window);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    void poll(std::int64_t frame, InputFrame& out) override;
+
+    // The window's close button (or the system) asked the game to end.
+    bool quitRequested() const { return quit_; }
+    // Sees every event first, for the window's own needs (resizes, exposure).
+    void setEventObserver(std::function<void(const SDL_Event&)> observer) {
+        observer_ = std::move(observer);
+    }
+    // One event into `out`, as poll does for each; public for tests.
+    void handle(const SDL_Event& event, InputFrame& out);
+
+    // The tilt from a controller's accelerometer reading (m/s^2), as described above.
+    static Vec3 tiltFromAccelerometer(const float metresPerSecond2[3]);
+    static std::optional<Vec3> tiltFromStick(float stickX);  // stick in -1..1
+
+  private:
+    struct Finger {
+        int id;
+        Vec2 position;
+    };
+    struct Controller {
+        _SDL_GameController* handle;
+        std::int32_t instance;
+        bool accelerometer;
+    };
+    Vec2 mousePixels(int x, int y) const;
+    Vec2 fingerPixels(float x, float y) const;
+    int fingerId(std::int64_t sdlFinger, bool assign);
+    void releaseEverything(InputFrame& out);
+    void readSizes(InputFrame& out);
+    std::optional<Vec3> controllerTilt() const;
+
+    SDL_Window* window_;
+    std::function<void(const SDL_Event&)> observer_;
+    bool quit_ = false;
+    bool controllersReady_ = false;
+    int pixelWidth_ = 1280, pixelHeight_ = 720, windowWidth_ = 1280, windowHeight_ = 720;
+    std::unordered_map<std::int64_t, Finger> fingers_;
+    std::vector<Key> heldKeys_;
+    bool heldButtons_[kMouseButtons] = {};
+    Vec2 mouse_{0, 0};
+    std::vector<Controller> controllers_;
+};
+
+}  // namespace ir

@@ -1,0 +1,87 @@
+#pragma once
+// The input module's part in the frame: at frame begin it asks its source what happened since
+// the previous frame and turns that into the state Input reads for the whole frame.
+//
+// Rules it applies, the same for every source:
+//   - a control changes at most once per frame; a later change of the same key, button or
+//     finger waits for the next frame, so a tap between two frames is never lost;
+//   - a touch that got no event in a frame is Stationary, one whose position changed is Moved;
+//     Ended and Canceled touches are listed for one frame, then gone;
+//   - the mouse is touch fingerId 0 while no real touch is active; a real touch arriving while
+//     the mouse is held cancels the mouse's touch until the next press;
+//   - when the source measures no tilt, the A and D keys lean acceleration x towards -0.6 / +0.6
+//     at 3 per second of unscaled frame time and back to 0 when released (z keeps the vector
+//     one g long), so the game steers from a keyboard.
+#include <bitset>
+#include <memory>
+#include <vector>
+
+#include "platform/input/Input.h"
+#include "platform/input/InputSource.h"
+#include "platform/runtime/World.h"
+
+namespace ir {
+
+class InputSystem : public Subsystem {
+  public:
+    static constexpr float kKeyTilt = 0.6f;
+    static constexpr float kKeyTiltRate = 3.0f;  // acceleration x per second
+
+    // Joins `world`'s subsystems (make it the first, input starts the frame) and leaves them
+    // when destroyed, so declare it after the world. No source: nothing ever happens.
+    explicit InputSystem(World& world, std::unique_ptr<InputSource> source = nullptr);
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    static InputSystem* of(const World& world) { return world.findSubsystem<InputSystem>(); }
+
+    void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+    InputSource* source() const { return source_.get(); }
+
+    void frameBegin(World& world) override;
+
+    // This frame's state (what Input returns).
+    const std::vector<Touch>& touches() const { return visible_; }
+    bool key(Key k) const { return keys_[index(k)]; }
+    bool keyDown(Key k) const { return keysDown_[index(k)]; }
+    bool keyUp(Key k) const { return keysUp_[index(k)]; }
+    bool button(int b) const { return buttons_[b]; }
+    bool buttonDown(int b) const { return buttonsDown_[b]; }
+    bool buttonUp(int b) const { return buttonsUp_[b]; }
+    Vec2 mousePosition() const { return mouse_; }
+    Vec3 acceleration() const { return acceleration_; }
+    int screenWidth() const { return frame_.screenWidth; }
+    int screenHeight() const { return frame_.screenHeight; }
+
+  private:
+    struct Finger {
+        Touch touch;
+        Vec2 previous;
+        bool changed = false;  // began or ended in this frame
+    };
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    void apply(const std::vector<InputEvent>& events);
+    void applyTouch(const InputEvent& e, std::vector<int>& deferredFingers);
+    void updateMouseTouch();
+    void updateTilt(float seconds);
+
+    World& world_;
+    std::unique_ptr<InputSource> source_;
+    InputFrame frame_;
+    std::vector<InputEvent> pending_;  // events held over from the previous frame
+    std::vector<InputEvent> batch_;
+
+    std::bitset<kKeyCount> keys_, keysDown_, keysUp_;
+    bool buttons_[kMouseButtons] = {}, buttonsDown_[kMouseButtons] = {},
+         buttonsUp_[kMouseButtons] = {};
+    Vec2 mouse_{0, 0};
+    std::vector<Finger> fingers_;
+    bool mouseTouchActive_ = false;
+    Finger mouseTouch_;
+    std::vector<Touch> visible_;
+    Vec3 acceleration_{0, 0, -1};
+    float keyTiltX_ = 0;
+};
+
+}  // namespace ir

@@ -1,0 +1,52 @@
+#include "platform/render/Gui.h"
+
+#include "platform/render/Assets.h"
+
+namespace ir::Gui {
+
+namespace {
+struct State {
+    RenderFrame frame;  // only its GUI list and text pool are used
+    int depth = 0;
+    Color tint;
+};
+State& state() {
+    static State s;
+    return s;
+}
+glm::vec4 tinted(const Color& c) {
+    const Color& t = state().tint;
+    return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+}
+}  // namespace
+
+void beginFrame() {
+    State& s = state();
+    s.frame.clear();
+    s.depth = 0;
+    s.tint = Color();
+}
+
+const RenderFrame& recorded() { return state().frame; }
+void setDepth(int d) { state().depth = d; }
+int depth() { return state().depth; }
+void setColor(Color tint) { state().tint = tint; }
+
+void drawTexture(const Rect& rect, const Texture& texture, const Rect& uv) {
+    state().frame.addGuiTexture(texture, rect, tinted(Color()), uv, state().depth);
+}
+
+void box(const Rect& rect, Color fill, Color border, float borderWidth) {
+    state().frame.addGuiBox(rect, tinted(fill), tinted(border), borderWidth, state().depth);
+}
+
+void label(const Rect& rect, std::string_view text, float size, TextAnchor anchor, bool bold) {
+    const Font* font = assets::font(bold).get();
+    if (!font) return;
+    TextStyle style;
+    style.size = size;
+    style.anchor = anchor;
+    state().frame.addGuiText(*font, text, rect, style, tinted(Color()), state().depth);
+}
+
+}  // namespace ir::Gui

@@ -1,0 +1,188 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/World.h"
+
+namespace ir {
+
+std::span<const std::pair<const char*, int>> enumNames(ParticlePreset) {
+    static const std::array<std::pair<const char*, int>, 7> names = {{
+        {"none", 0}, {"fire", 1}, {"smoke", 2}, {"sparks", 3}, {"rain", 4}, {"snow", 5},
+        {"splash", 6},
+    }};
+    return names;
+}
+
+IR_COMPONENT(ParticleSystem) {
+    c.inherit<Renderer>();
+    c.field("preset", &ParticleSystem::preset);
+    c.field("emitting", &ParticleSystem::emitting);
+    c.field("rate", &ParticleSystem::rate);
+    c.field("maxParticles", &ParticleSystem::maxParticles);
+    c.field("lifetime", &ParticleSystem::lifetime);
+    c.field("speed", &ParticleSystem::speed);
+    c.field("direction", &ParticleSystem::direction);
+    c.field("spread", &ParticleSystem::spread);
+    c.field("shapeSize", &ParticleSystem::shapeSize);
+    c.field("startSize", &ParticleSystem::startSize);
+    c.field("endSize", &ParticleSystem::endSize);
+    c.field("startColor", &ParticleSystem::startColor);
+    c.field("endColor", &ParticleSystem::endColor);
+    c.field("gravity", &ParticleSystem::gravity);
+    c.field("drag", &ParticleSystem::drag);
+    c.field("rateScale", &ParticleSystem::rateScale);
+    c.field("sizeScale", &ParticleSystem::sizeScale);
+    c.op("Play", &ParticleSystem::Play);
+    c.op("Stop", &ParticleSystem::Stop);
+    c.op("Emit", &ParticleSystem::Emit);
+}
+
+namespace {
+// A soft round dot, white with the falloff in alpha: every particle look tints it.
+std::shared_ptr<Texture> softDot() {
+    static std::shared_ptr<Texture> dot = [] {
+        auto t = std::make_shared<Texture>(32, 32, glm::vec4(1, 1, 1, 0));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                float dx = (static_cast<float>(x) + 0.5f) / 16.0f - 1.0f;
+                float dy = (static_cast<float>(y) + 0.5f) / 16.0f - 1.0f;
+                float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                t->setPixel(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * a * 255)});
+            }
+        t->setName("particle dot");
+        t->setWrap(TextureWrap::Clamp);
+        return t;
+    }();
+    return dot;
+}
+
+std::shared_ptr<Material> presetMaterial(bool additive) {
+    static std::shared_ptr<Material> mats[2];
+    auto& m = mats[additive ? 1 : 0];
+    if (!m) {
+        m = std::make_shared<Material>(additive ? "particles additive" : "particles alpha",
+                                       additive ? "Particles/Additive"
+                                                : "Particles/Alpha Blended");
+        m->setTexture("_MainTex", softDot());
+    }
+    return m;
+}
+}  // namespace
+
+void ParticleSystem::applyPreset() {
+    bool additive = false;
+    switch (preset) {
+        case ParticlePreset::None: return;
+        case ParticlePreset::Fire:
+            rate = 40, lifetime = {0.4f, 0.8f}, speed = {1.5f, 3.0f}, spread = 12;
+            startSize = 1.0f, endSize = 0.3f, gravity = -0.2f;
+            startColor = {1.0f, 0.75f, 0.25f, 1.0f}, endColor = {0.9f, 0.15f, 0.05f, 0.0f};
+            additive = true;
+            break;
+        case ParticlePreset::Smoke:
+            rate = 12, lifetime = {1.5f, 2.5f}, speed = {1.0f, 2.0f}, spread = 15;
+            startSize = 1.0f, endSize = 3.0f, drag = 0.3f;
+            startColor = {0.25f, 0.25f, 0.25f, 0.7f}, endColor = {0.5f, 0.5f, 0.5f, 0.0f};
+            break;
+        case ParticlePreset::Sparks:
+            rate = 30, lifetime = {0.2f, 0.5f}, speed = {4.0f, 9.0f}, spread = 60;
+            startSize = 0.25f, endSize = 0.05f, gravity = 1.0f;
+            startColor = {1.0f, 0.9f, 0.5f, 1.0f}, endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+            additive = true;
+            break;
+        case ParticlePreset::Rain:
+            rate = 400, lifetime = {0.8f, 1.0f}, speed = {30.0f, 35.0f}, spread = 3;
+            direction = {0, -1, 0}, shapeSize = {60, 1, 120}, maxParticles = 600;
+            startSize = 0.15f, endSize = 0.15f;
+            startColor = {0.7f, 0.75f, 0.85f, 0.6f}, endColor = {0.7f, 0.75f, 0.85f, 0.6f};
+            break;
+        case ParticlePreset::Snow:
+            rate = 150, lifetime = {4.0f, 6.0f}, speed = {2.0f, 3.5f}, spread = 20;
+            direction = {0, -1, 0}, shapeSize = {60, 1, 120}, maxParticles = 900;
+            startSize = 0.35f, endSize = 0.3f;
+            startColor = {1, 1, 1, 0.9f}, endColor = {1, 1, 1, 0.6f};
+            break;
+        case ParticlePreset::Splash:
+            rate = 60, lifetime = {0.3f, 0.6f}, speed = {3.0f, 6.0f}, spread = 35;
+            startSize = 0.4f, endSize = 0.9f, gravity = 1.0f;
+            startColor = {0.75f, 0.85f, 1.0f, 0.8f}, endColor = {0.85f, 0.9f, 1.0f, 0.0f};
+            break;
+    }
+    rate *= rateScale;
+    startSize *= sizeScale;
+    endSize *= sizeScale;
+    if (!sharedMaterial_) sharedMaterial_ = presetMaterial(additive);
+}
+
+void ParticleSystem::onCreate() {
+    rng_ = world().makeRng();
+    applyPreset();
+    if (!sharedMaterial_) sharedMaterial_ = presetMaterial(false);
+    maxParticles = std::clamp(maxParticles, 0, 20000);
+    particles_.reserve(static_cast<std::size_t>(maxParticles));
+}
+
+void ParticleSystem::spawnOne() {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    SceneObject& o = object();
+    Vec3 local{rng_.range(-0.5f, 0.5f) * shapeSize.x, rng_.range(-0.5f, 0.5f) * shapeSize.y,
+               rng_.range(-0.5f, 0.5f) * shapeSize.z};
+    Vec3 dir = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 1, 0);
+    // A random direction within the spread cone around `dir`.
+    Vec3 side = std::abs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, Vec3(0, 1, 0)))
+                                       : Vec3(1, 0, 0);
+    Quat tilt = angleAxis(rng_.range(0.0f, spread), side);
+    Quat turn = angleAxis(rng_.range(0.0f, 360.0f), dir);
+    Vec3 v = o.transformDirection(turn * (tilt * dir)) * rng_.range(speed.x, speed.y);
+    particles_.push_back({o.transformPoint(local), v, 0.0f, rng_.range(lifetime.x, lifetime.y),
+                          rng_.range(0.8f, 1.2f)});
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) spawnOne();
+}
+
+void ParticleSystem::onFrame() {
+    float dt = Time::deltaTime();
+    if (dt <= 0) return;
+    if (emitting) {
+        pending_ += rate * dt;
+        int n = static_cast<int>(pending_);
+        pending_ -= static_cast<float>(n);
+        Emit(n);
+    }
+    Vec3 g(0, -9.81f * gravity, 0);
+    float keep = std::clamp(1.0f - drag * dt, 0.0f, 1.0f);
+    for (P& p : particles_) {
+        p.age += dt;
+        p.velocity = (p.velocity + g * dt) * keep;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const P& p) { return p.age >= p.life; });
+}
+
+Bounds ParticleSystem::localBounds() const {
+    Bounds b;
+    Mat4 toLocal = object().worldToLocal();
+    for (const P& p : particles_) b.encapsulate(Vec3(toLocal * Vec4(p.position, 1.0f)));
+    return b;
+}
+
+void ParticleSystem::submit(RenderFrame& frame, const Mat4&) const {
+    const Material* m = drawnMaterial();
+    if (!m || particles_.empty()) return;
+    frame.beginParticles(*m, 1u << (object().layer() & 31));
+    Vec4 c0 = startColor.vec(), c1 = endColor.vec();
+    for (const P& p : particles_) {
+        float t = p.life > 0 ? p.age / p.life : 1.0f;
+        frame.addParticle(p.position, (startSize + (endSize - startSize) * t) * p.sizeJitter,
+                          c0 + (c1 - c0) * t);
+    }
+}
+
+}  // namespace ir

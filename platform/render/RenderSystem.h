@@ -1,0 +1,19 @@
+#pragma once
+// Turns the scene into a RenderFrame for the device: cameras in depth order, every live
+// renderer, the light, ambient and fog of the scene's RenderSettings, and the recorded GUI.
+// Poses are blended between the last two game frames. It reads the world and changes nothing.
+#include "platform/render/RenderFrame.h"
+#include "platform/runtime/World.h"
+
+namespace ir {
+
+class RenderSystem : public Subsystem {
+public:
+    void guiBegin(World&) override;
+    void frameEnd(World&) override;  // remembers this game frame's poses
+
+    // alpha: 0 draws the previous game frame, 1 the latest.
+    void build(RenderFrame& frame, float alpha) const;
+};
+
+}  // namespace ir

@@ -1,0 +1,213 @@
+#include "platform/render/Texture.h"
+
+#include "platform/render/GpuResource.h"
+#include "platform/runtime/Log.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ir {
+
+Texture::Texture() : Texture(1, 1) {}
+
+namespace {
+void fill(std::vector<std::uint8_t>& pixels, int width, int height, glm::u8vec4 f) {
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = f.r;
+        pixels[i + 1] = f.g;
+        pixels[i + 2] = f.b;
+        pixels[i + 3] = f.a;
+    }
+}
+}  // namespace
+
+Texture::Texture(int width, int height, glm::vec4 color)
+    : width_(std::max(1, width)), height_(std::max(1, height)), id_(gpu_resources::newId()) {
+    fill(pixels_, width_, height_, toBytes(color));
+}
+
+Texture::~Texture() { gpu_resources::notifyReleased(GpuResourceKind::Texture, id_); }
+
+Texture::Texture(const Texture& other)
+    : name_(other.name_),
+      width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_),
+      filter_(other.filter_),
+      wrap_(other.wrap_),
+      mipmaps_(other.mipmaps_),
+      id_(gpu_resources::newId()) {}
+
+Texture& Texture::operator=(const Texture& other) {
+    if (this == &other) return *this;
+    name_ = other.name_;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    filter_ = other.filter_;
+    wrap_ = other.wrap_;
+    mipmaps_ = other.mipmaps_;
+    ++version_;
+    return *this;
+}
+
+glm::u8vec4 Texture::toBytes(glm::vec4 c) {
+    const glm::vec4 s = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return {static_cast<std::uint8_t>(s.r), static_cast<std::uint8_t>(s.g),
+            static_cast<std::uint8_t>(s.b), static_cast<std::uint8_t>(s.a)};
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        log::error("texture " + path + ": cannot load (" + (why ? why : "unknown reason") + ")");
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(w, h);
+    tex->name_ = path;
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    // Files store the top row first; we keep the bottom row first.
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&tex->pixels_[static_cast<std::size_t>(h - 1 - y) * row],
+                    &data[static_cast<std::size_t>(y) * row], row);
+    }
+    stbi_image_free(data);
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::solid(glm::vec4 color, int size) {
+    auto tex = std::make_shared<Texture>(size, size, color);
+    tex->name_ = "solid";
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::checker(int size, int cells, glm::vec4 a, glm::vec4 b) {
+    auto tex = std::make_shared<Texture>(size, size);
+    tex->name_ = "checker";
+    const int n = std::max(1, cells);
+    const glm::u8vec4 ca = toBytes(a), cb = toBytes(b);
+    for (int y = 0; y < tex->height_; ++y)
+        for (int x = 0; x < tex->width_; ++x) {
+            const int cx = x * n / tex->width_, cy = y * n / tex->height_;
+            tex->setPixel(x, y, ((cx + cy) % 2 == 0) ? ca : cb);
+        }
+    tex->version_ = 1;
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::gradient(int width, int height, glm::vec4 bottom,
+                                           glm::vec4 top) {
+    auto tex = std::make_shared<Texture>(width, height);
+    tex->name_ = "gradient";
+    for (int y = 0; y < tex->height_; ++y) {
+        const float t = tex->height_ > 1 ? static_cast<float>(y) / (tex->height_ - 1) : 0.0f;
+        const glm::u8vec4 c = toBytes(glm::mix(bottom, top, t));
+        for (int x = 0; x < tex->width_; ++x) tex->setPixel(x, y, c);
+    }
+    tex->version_ = 1;
+    return tex;
+}
+
+namespace {
+
+// Integer hash of a lattice point (a small avalanche mix), so noise needs no generator state.
+float lattice(std::uint32_t seed, int x, int y) {
+    std::uint32_t h = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(x) * 0x85EBCA6Bu ^
+                      static_cast<std::uint32_t>(y) * 0xC2B2AE35u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
+}
+
+float smoothNoise(std::uint32_t seed, float x, float y, int period) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const auto wrap = [period](int v) { return ((v % period) + period) % period; };
+    const float a = lattice(seed, wrap(x0), wrap(y0)), b = lattice(seed, wrap(x0 + 1), wrap(y0));
+    const float c = lattice(seed, wrap(x0), wrap(y0 + 1));
+    const float d = lattice(seed, wrap(x0 + 1), wrap(y0 + 1));
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::noise(int size, std::uint32_t seed, glm::vec4 a, glm::vec4 b,
+                                        int cellsAcross) {
+    auto tex = std::make_shared<Texture>(size, size);
+    tex->name_ = "noise";
+    const int base = std::max(1, cellsAcross);
+    for (int y = 0; y < tex->height_; ++y)
+        for (int x = 0; x < tex->width_; ++x) {
+            float sum = 0, weight = 0, amp = 1;
+            int cells = base;
+            for (int octave = 0; octave < 4; ++octave) {
+                const float fx = static_cast<float>(x) * cells / tex->width_;
+                const float fy = static_cast<float>(y) * cells / tex->height_;
+                sum += amp * smoothNoise(seed + static_cast<std::uint32_t>(octave), fx, fy, cells);
+                weight += amp;
+                amp *= 0.5f;
+                cells *= 2;
+            }
+            tex->setPixel(x, y, toBytes(glm::mix(a, b, sum / weight)));
+        }
+    tex->version_ = 1;
+    return tex;
+}
+
+std::vector<std::uint8_t>& Texture::editPixels() {
+    ++version_;
+    return pixels_;
+}
+
+glm::u8vec4 Texture::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
+}
+
+void Texture::setPixel(int x, int y, glm::u8vec4 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    pixels_[i] = c.r;
+    pixels_[i + 1] = c.g;
+    pixels_[i + 2] = c.b;
+    pixels_[i + 3] = c.a;
+    ++version_;
+}
+
+void Texture::resize(int width, int height, glm::vec4 color) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    fill(pixels_, width_, height_, toBytes(color));
+    ++version_;
+}
+
+void Texture::setFilter(TextureFilter f) {
+    if (filter_ == f) return;
+    filter_ = f;
+    ++version_;
+}
+
+void Texture::setWrap(TextureWrap w) {
+    if (wrap_ == w) return;
+    wrap_ = w;
+    ++version_;
+}
+
+void Texture::setMipmaps(bool on) {
+    if (mipmaps_ == on) return;
+    mipmaps_ = on;
+    ++version_;
+}
+
+}  // namespace ir

@@ -1,0 +1,113 @@
+#include "../runtime/RuntimeTestSupport.h"
+#include "platform/render/Assets.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PoseHistory.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/services/App.h"
+
+namespace ir::test {
+namespace {
+
+class RenderComponentsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        assets::clearCaches();
+        App::setScreenSize(1280, 720);
+        content.write("resources/materials/red.yaml",
+                      "shader: Standard\ncolors: {_Color: [1, 0, 0]}\n");
+    }
+};
+
+TEST_F(RenderComponentsTest, MainCameraIsTheEnabledOneTaggedMainCamera) {
+    loadText(R"(
+objects:
+  - name: other
+    components: [Camera]
+  - name: Main Camera
+    tag: MainCamera
+    components: [{Camera: {fieldOfView: 40}}]
+)");
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, 40);
+    Camera::main()->setEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderComponentsTest, SameDescriptionsShareMeshAndMaterialSoTheyBatch) {
+    loadText(R"(
+objects:
+  - name: a
+    components: [{MeshRenderer: {mesh: {primitive: box, size: 2}, material: "materials/red"}}]
+  - name: b
+    components: [{MeshRenderer: {mesh: {primitive: box, size: 2}, material: "materials/red"}}]
+  - name: c
+    components: [{MeshRenderer: {mesh: {primitive: box, size: 3}, material: {shader: Unlit/Color}}}]
+)");
+    auto* a = world.find("a")->getComponent<MeshRenderer>();
+    auto* b = world.find("b")->getComponent<MeshRenderer>();
+    auto* c = world.find("c")->getComponent<MeshRenderer>();
+    EXPECT_EQ(a->mesh, b->mesh);
+    EXPECT_NE(a->mesh, c->mesh);
+    EXPECT_EQ(a->sharedMaterial(), b->sharedMaterial());
+    EXPECT_EQ(a->sharedMaterial()->name(), "red");
+    // A renderer's own copy leaves the shared one alone.
+    Material* mine = a->material();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->name(), "red (Instance)");
+    mine->setColor("_Color", {0, 1, 0, 1});
+    EXPECT_EQ(b->drawnMaterial()->color("_Color"), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(a->material(), mine);
+}
+
+TEST_F(RenderComponentsTest, BadAssetDescriptionsAreRefusedWithTheirPlace) {
+    std::string e1 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {mesh: {primitive: blob}}}]\n");
+    EXPECT_NE(e1.find("unknown primitive 'blob'"), std::string::npos) << e1;
+    std::string e2 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {material: nowhere}}]\n");
+    EXPECT_NE(e2.find("bad.yaml:3:"), std::string::npos) << e2;
+    EXPECT_NE(e2.find("no material at 'nowhere'"), std::string::npos) << e2;
+    std::string e3 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {material: {shader: Bogus}}}]\n");
+    EXPECT_NE(e3.find("unknown shader 'Bogus'"), std::string::npos) << e3;
+}
+
+TEST_F(RenderComponentsTest, FrameHoldsLiveRenderersCamerasInDepthOrderAndRespectsEnable) {
+    loadText(R"(
+objects:
+  - name: hud
+    components: [{Camera: {depth: 1, orthographic: true}}]
+  - name: Main Camera
+    tag: MainCamera
+    components: [{Camera: {depth: 0}}]
+  - name: a
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: hidden
+    active: false
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+)");
+    RenderSystem rs;
+    RenderFrame frame;
+    rs.build(frame, 1.0f);
+    ASSERT_EQ(frame.cameras.size(), 2u);
+    EXPECT_FALSE(frame.cameras[0].orthographic);
+    EXPECT_TRUE(frame.cameras[1].orthographic);
+    EXPECT_EQ(frame.items.size(), 1u);
+    world.find("a")->getComponent<MeshRenderer>()->setEnabled(false);
+    rs.build(frame, 1.0f);
+    EXPECT_EQ(frame.items.size(), 0u);
+}
+
+TEST_F(RenderComponentsTest, PosesBlendBetweenGameFramesButTeleportsSnap) {
+    SceneObject* o = world.createObject("o");
+    PoseHistory h;
+    h.snap(*o);
+    o->setPosition({2, 0, 0});
+    h.advance(*o);
+    EXPECT_NEAR(h.at(0.5f)[3].x, 1.0f, 1e-5);
+    EXPECT_NEAR(h.at(1.0f)[3].x, 2.0f, 1e-5);
+    o->setPosition({2, 0, -4000});  // a road block leaping ahead
+    h.advance(*o);
+    EXPECT_NEAR(h.at(0.0f)[3].z, -4000.0f, 1e-3);
+}
+
+}  // namespace
+}  // namespace ir::test
