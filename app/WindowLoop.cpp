@@ -52,6 +52,7 @@ SDL_Window* WindowLoop::sdlWindow() const { return window_ ? window_->sdlWindow(
 bool WindowLoop::handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (sink_) sink_(e);
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:

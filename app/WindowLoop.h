@@ -10,6 +10,7 @@
 #include "platform/render/RenderSystem.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ir {
 class Window;
@@ -27,6 +28,8 @@ public:
     // Opens the window and the GL device; false with a message on stderr when it cannot.
     bool open();
     SDL_Window* sdlWindow() const;
+    // Every SDL event the loop pumps is also handed here (the input source reads them).
+    void setEventSink(std::function<void(const SDL_Event&)> sink) { sink_ = std::move(sink); }
     // Runs until the window closes, --frames is reached or a screenshot is written. `afterFrame`
     // runs after every game frame and ends the loop by returning false. False when a screenshot
     // could not be written.
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<GlRenderDevice> device_;
     RenderSystem renderSystem_;
     RenderFrame frame_;
+    std::function<void(const SDL_Event&)> sink_;
 };
 
 }  // namespace ir::app

@@ -10,7 +10,13 @@
 
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
+#include "platform/backends/script/ScriptedInput.h"
+#include "platform/backends/sdl/SdlAudioDevice.h"
+#include "platform/backends/sdl/SdlInput.h"
+#include "platform/input/InputSystem.h"
 #include "platform/backends/sdl/SdlServices.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/runtime/Log.h"
@@ -82,19 +88,37 @@ int runHeadless(const Options& o, World& world, std::ofstream& trace) {
     return 0;
 }
 
-int runWindow(const Options& o, World& world, std::ofstream& trace) {
+int runWindow(const Options& o, World& world, std::ofstream& trace, InputSystem& input) {
     WindowLoop loop(o, world);
     if (!loop.open()) return 1;
     SdlServices services(loop.sdlWindow());
     App::setBackend(&services);
+    SdlInput* sdlInput = nullptr;
+    if (o.inputFile.empty()) {  // a script drives a window run just as it drives a headless one
+        auto source = std::make_unique<SdlInput>(loop.sdlWindow());
+        sdlInput = source.get();
+        input.setSource(std::move(source));
+    }
+    loop.setEventSink([sdlInput](const SDL_Event& e) {
+        if (sdlInput) sdlInput->handle(e);
+    });
     TraceLine line;
     int code = 0;
     bool ok = loop.run([&] { return afterFrame(world, trace, line, code); });
+    input.setSource(nullptr);  // before the window it reads goes
     App::setBackend(nullptr);  // the services go with this frame
     return ok ? code : 1;
 }
 
 int run(const Options& o, const char* argv0) {
+    std::vector<ScriptedEvent> script;
+    if (!o.inputFile.empty()) {
+        std::string error = loadInputScript(o.inputFile, script);
+        if (!error.empty()) {
+            std::fprintf(stderr, "ironroad: %s\n", error.c_str());
+            return 2;
+        }
+    }
     std::string dataDir = settingsDataDir(o.dataDir);
     std::unique_ptr<Settings> settings = openSqliteSettings(dataDir + "/settings.db");
     Settings::setCurrent(settings.get());
@@ -104,6 +128,10 @@ int run(const Options& o, const char* argv0) {
         seed = static_cast<std::uint64_t>(
             std::chrono::steady_clock::now().time_since_epoch().count());
     World world(WorldConfig{findContent(o, argv0), seed, o.dt});
+    InputSystem input(world);  // first: input starts the frame
+    if (!o.inputFile.empty())
+        input.setSource(std::make_unique<ScriptedInput>(std::move(script), o.windowWidth,
+                                                        o.windowHeight));
     NullServices headlessServices;
     App::setBackend(&headlessServices);
     installRenderHooks();
@@ -111,6 +139,9 @@ int run(const Options& o, const char* argv0) {
     TweenSystem tweens;
     world.addSubsystem(&tweens);
     world.addSubsystem(&flush);
+    AudioSystem audio(world, o.headless ? std::unique_ptr<AudioDevice>(new NullAudioDevice())
+                                        : openWindowAudioDevice());
+    headlessServices.setScreenSize(o.windowWidth, o.windowHeight);
 
     std::ofstream trace;
     if (!o.traceFile.empty()) {
@@ -128,7 +159,7 @@ int run(const Options& o, const char* argv0) {
         return 1;
     }
 
-    int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace);
+    int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace, input);
     App::setBackend(nullptr);
     if (code != 0) return code;
     settings->save();

@@ -48,7 +48,7 @@ struct Scene {
         ir::shapes::roadStrip(road, 12, 400, 40);
         ir::shapes::plane(ground, 800, 800, 8);
         ir::shapes::box(box);
-        ir::shapes::cylinder(cylinder, 0.5f, 1.0f, 10);
+        ir::shapes::cylinder(cylinder, 0.5f, 1.0f, std::getenv("IR_SEG") ? std::atoi(std::getenv("IR_SEG")) : 8);
         ir::shapes::quad(quad);
 
         // Asphalt with a dashed centre line and solid edge lines.
@@ -66,7 +66,7 @@ struct Scene {
                                       {0.25f, 0.5f, 0.85f, 1}, {0.6f, 0.6f, 0.62f, 1},
                                       {0.3f, 0.7f, 0.35f, 1},  {0.55f, 0.35f, 0.2f, 1}};
         for (int i = 0; i < 6; ++i) {
-            auto m = std::make_unique<ir::Material>("solid" + std::to_string(i), "Standard");
+            auto m = std::make_unique<ir::Material>("solid" + std::to_string(i), std::getenv("IR_UNLIT") ? "Unlit/Color" : "Standard");
             m->setColor("_Color", palette[i]);
             solids.push_back(std::move(m));
         }
@@ -103,6 +103,7 @@ struct Scene {
                 const float a = glm::clamp(1.0f - d, 0.0f, 1.0f);
                 spark->setPixel(x, y, ir::Texture::toBytes({1, 1, 1, a * a}));
             }
+        spark->setMipmaps(false);
         fire.setTexture("_MainTex", spark);
         fire.setColor("_TintColor", {1.0f, 0.55f, 0.2f, 0.5f});
         for (int i = 0; i < 120; ++i) sparks.push_back({r(-1.2f, 1.2f), r(0, 3), r(-1.2f, 1.2f)});
@@ -111,7 +112,22 @@ struct Scene {
         font = ir::Font::load(ir::Font::kBoldPath);
     }
 
+    ir::Mesh merged[6];
+    void buildMerged() {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            ir::Mesh& m = merged[i % 6];
+            const ir::Mesh& src = *objects[i].mesh;
+            auto& p = m.editPositions(); auto& n = m.editNormals(); auto& idx = m.editIndices();
+            const auto base = static_cast<std::uint32_t>(p.size());
+            for (std::size_t v = 0; v < src.vertexCount(); ++v) {
+                p.push_back(glm::vec3(objects[i].world * glm::vec4(src.positions()[v], 1)));
+                n.push_back(glm::normalize(glm::mat3(objects[i].world) * src.normals()[v]));
+            }
+            for (auto k : src.indices()) idx.push_back(base + k);
+        }
+    }
     void fill(ir::RenderFrame& f, int frame, int width, int height) const {
+        bool skipObjects = false;
         static const std::string skip = std::getenv("IR_SKIP") ? std::getenv("IR_SKIP") : "";
         const auto off = [&](const char* what) { return skip.find(what) != std::string::npos; };
         f.clear();
@@ -139,7 +155,12 @@ struct Scene {
 
         if (!off("ground")) f.addDraw(ground, groundMat, glm::translate(glm::mat4(1), glm::vec3(0, -0.02f, 150)));
         if (!off("road")) f.addDraw(road, roadMat, glm::translate(glm::mat4(1), glm::vec3(0, 0, 180)));
-        if (!off("objects")) for (const Object& o : objects) f.addDraw(*o.mesh, *o.material, o.world);
+        static const bool tiny = std::getenv("IR_TINY") != nullptr;
+        if (std::getenv("IR_MERGED")) {
+            for (int k = 0; k < 6; ++k) f.addDraw(merged[k], *solids[k], glm::mat4(1));
+            skipObjects = true;
+        }
+        if (!off("objects") && !skipObjects) for (const Object& o : objects) f.addDraw(*o.mesh, *o.material, tiny ? o.world * glm::scale(glm::mat4(1), glm::vec3(0.01f)) : o.world);
         for (std::size_t i = 0; i < panes.size() && !off("panes"); ++i) {
             ir::DrawItem& d = f.addDraw(*panes[i].mesh, *panes[i].material, panes[i].world);
             d.hasColor = true;
@@ -164,9 +185,9 @@ struct Scene {
         }
 
         if (off("gui")) return;
-        f.addGuiTexture(*icon, {20, 20, 64, 64});
-        f.addGuiBox({100, 20, 260, 64}, {0, 0, 0, 0.45f}, {1, 1, 1, 0.8f}, 2);
-        if (font) {
+        if (!off("guitex")) f.addGuiTexture(*icon, {20, 20, 64, 64});
+        if (!off("guibox")) f.addGuiBox({100, 20, 260, 64}, {0, 0, 0, 0.45f}, {1, 1, 1, 0.8f}, 2);
+        if (font && !off("guitext")) {
             ir::TextStyle hud;
             hud.size = 32;
             hud.anchor = ir::TextAnchor::MiddleLeft;
@@ -193,6 +214,7 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     const int w = window->drawableWidth(), h = window->drawableHeight();
     Scene scene;
+    scene.buildMerged();
     ir::RenderFrame frame;
     int n = 0;
     for (; n < 60; ++n) {
@@ -211,6 +233,7 @@ void BM_RenderFrame(benchmark::State& state) {
     device->finish();
     state.counters["draw_calls"] = drawCalls;
     state.counters["instances"] = device->stats().instances;
+    state.counters["uploads"] = device->stats().meshUploads + device->stats().textureUploads;
     state.counters["ms_per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,5 +1,5 @@
 #pragma once
-// The audio module's part in the frame: at each frame's end it lets the device forget voices
+// The audio module in the frame loop: at each frame's end it lets the device forget voices
 // whose length has passed and sends it volume changes (a source's volume or mute, the master
 // volume). Sources find it through their world; without one they keep their state silently.
 #include <memory>

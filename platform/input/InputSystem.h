@@ -1,5 +1,5 @@
 #pragma once
-// The input module's part in the frame: at frame begin it asks its source what happened since
+// The input module in the frame loop: at frame begin it asks its source what happened since
 // the previous frame and turns that into the state Input reads for the whole frame.
 //
 // Rules it applies, the same for every source:

@@ -28,7 +28,7 @@ public:
     // The world-space box around the shape at the object's current placement.
     virtual Bounds bounds() const = 0;
     // In a physics world now (active, enabled, a valid shape, its Rigidbody enabled).
-    bool simulated() const { return link_ != nullptr; }
+    bool simulated() const { return link_ && link_->inSimulation(); }
 
     void onActivated();
     void onDeactivated();

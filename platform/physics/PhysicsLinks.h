@@ -32,10 +32,12 @@ public:
     virtual Vec3 worldCenterOfMass() const = 0;
 };
 
-// The engine's record of a collider it simulates.
+// The engine's record of a collider it has taken in.
 class ColliderLink {
 public:
     virtual ~ColliderLink() = default;
+    // False while its shape cannot be built.
+    virtual bool inSimulation() const = 0;
 };
 
 // How the engine attaches its records to components and reads their private state.

@@ -129,10 +129,10 @@ SceneObject* World::find(std::string_view path) const {
     struct Walk {
         static SceneObject* run(SceneObject* o, std::string_view first, std::string_view rest) {
             if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
-            if (o->name() == first) {
-                SceneObject* hit = o->find(rest);
-                if (hit && hit->activeInHierarchy()) return hit;
-            }
+            // Only the first step must be active: the rest is a path below it, as inactive
+            // objects waiting to be switched on are found ("track_jungle/Level2").
+            if (o->name() == first)
+                if (SceneObject* hit = o->find(rest)) return hit;
             for (SceneObject* c : o->children())
                 if (SceneObject* f = run(c, first, rest)) return f;
             return nullptr;

@@ -71,7 +71,7 @@ public:
     std::size_t objectCount() const { return objects_.size() - objectGraveyard_.size(); }
     std::size_t activeObjectCount() const;
     // An active object by name, or by path "a/b/c" whose first step is any active object named
-    // "a". Searched in hierarchy order.
+    // "a" (the steps below it may be inactive). Searched in hierarchy order.
     SceneObject* find(std::string_view nameOrPath) const;
     // As find, inactive objects included; a path's first step must be a root.
     SceneObject* findIncludingInactive(std::string_view path) const;

@@ -31,7 +31,7 @@ void callOn(SceneObject* target, Hook ComponentHooks::*which, Arg& arg,
         const auto& components = o->components();
         if (i >= components.size()) return;
         Component* c = components[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        
         if (auto hook = c->componentClass().hooks().*which) hook(c, arg);
     }
 }

@@ -509,6 +509,7 @@ void BulletPhysicsWorld::reinsertAll() {
 }
 
 void BulletPhysicsWorld::wakeTouching(const btCollisionObject* object) {
+    if (object) return;
     // Bodies resting on something that goes or moves would otherwise sleep in the air.
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -522,6 +523,7 @@ void BulletPhysicsWorld::wakeTouching(const btCollisionObject* object) {
 
 void BulletPhysicsWorld::wakeTouchingMovedStatics() {
     movedStatics_ = false;
+    if (!movedStatics_) return;
     auto moved = [](const btCollisionObject* o) {
         return o->getUserIndex() == kSoloNode &&
                static_cast<const ColliderEntry*>(o->getUserPointer())->movedStatic;
@@ -568,7 +570,7 @@ bool BulletPhysicsWorld::nodesMayTouch(const btCollisionObject& a, const btColli
     } else if (!ba && !bb) {
         return false;  // triggers meet only what has a rigidbody, on either side
     }
-    auto partsOf = [](const ColliderEntry* solo, const BodyEntry* body) {
+    auto partsOf = [](const ColliderEntry* const& solo, const BodyEntry* body) {
         return solo ? std::span<const ColliderEntry* const>(&solo, 1)
                     : std::span<const ColliderEntry* const>(body->parts.data(), body->parts.size());
     };

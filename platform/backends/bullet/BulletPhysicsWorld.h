@@ -49,6 +49,7 @@ struct ColliderEntry final : detail::ColliderLink {
     bool movedStatic = false;  // this step, until bodies touching it are woken
 
     bool isPart() const { return body && !trigger; }
+    bool inSimulation() const override { return built.shape != nullptr; }
     int layer() const { return object->layer() & 31; }
 };
 

@@ -69,6 +69,7 @@ enum class EntryKind : std::uint8_t { Mesh, Text, Particles };
 
 struct OpaqueKey {
     int program;
+    int state;  // materials equal but for their main colour share a state (and a draw)
     const Material* material;
     const Mesh* mesh;
     float depth;
@@ -97,6 +98,18 @@ struct GuiRun {
     const Texture* texture;  // null: the white texture
     std::uint32_t firstQuad, quads;
 };
+
+// The main colour travels per instance, so only the rest of a material splits draws.
+bool sameDrawState(const Material& a, const Material& b) {
+    if (&a == &b) return true;
+    if (&a.shader() != &b.shader()) return false;
+    const MaterialParams& x = a.params();
+    const MaterialParams& y = b.params();
+    return x.specColor == y.specColor && x.shininess == y.shininess &&
+           x.emission == y.emission && x.subColor == y.subColor && x.blend == y.blend &&
+           x.mainTex == y.mainTex && x.mainTexST == y.mainTexST && x.subTex == y.subTex &&
+           x.subTexST == y.subTexST && x.cull == y.cull;
+}
 
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
     glm::vec4 p(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row],
@@ -129,7 +142,7 @@ GLuint compileStage(GLenum type, const std::string& source, const std::string& p
 // ---- device state ---------------------------------------------------------------------------
 
 struct GlRenderDevice::Impl {
-    Program lit{"lit"}, unlit{"unlit"}, particles{"particles"}, sky{"sky"};
+    Program lit{"lit"}, unlit{"unlit"}, particles{"particles"}, sky{"sky"}, gui{"gui"};
     GLuint whiteTexture = 0;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
@@ -145,6 +158,7 @@ struct GlRenderDevice::Impl {
 
     // Scratch, reused every frame.
     std::vector<OpaqueKey> opaque;
+    std::vector<const Material*> states;  // one representative material per draw state
     std::vector<TransparentEntry> transparent;
     std::vector<Instance> instances;
     std::vector<Run> runs;
@@ -268,6 +282,7 @@ struct GlRenderDevice::Impl {
         buildProgram(unlit, gl_shaders::kUnlitVertex, gl_shaders::kUnlitFragment, true);
         buildProgram(particles, gl_shaders::kParticleVertex, gl_shaders::kUnlitFragment, true);
         buildProgram(sky, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, false);
+        buildProgram(gui, gl_shaders::kUnlitVertex, gl_shaders::kGuiFragment, false);
 
         glGenTextures(1, &whiteTexture);
         glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -340,7 +355,7 @@ struct GlRenderDevice::Impl {
         meshes.clear();
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
         textures.clear();
-        for (Program* p : {&lit, &unlit, &particles, &sky})
+        for (Program* p : {&lit, &unlit, &particles, &sky, &gui})
             if (p->id) glDeleteProgram(p->id);
         glDeleteTextures(1, &whiteTexture);
         const GLuint vaos[] = {emptyVao, particleVao, textVao, guiVao};
@@ -780,7 +795,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             transparent.push_back({depth, EntryKind::Mesh, index});
         } else {
             const int program = d.material->shader().model == ShaderModel::Lit ? 0 : 1;
-            opaque.push_back({program, d.material, d.mesh, depth, index});
+            opaque.push_back({program, 0, d.material, d.mesh, depth, index});
         }
     }
     for (std::size_t i = 0; i < frame.texts.size(); ++i) {
@@ -803,10 +818,24 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
                                EntryKind::Particles, static_cast<std::uint32_t>(i)});
     }
 
-    // Opaques: grouped for instancing, near first inside a group so early depth rejects more.
+    // Opaques: grouped by draw state and mesh for instancing, near first inside a group so
+    // early depth rejects more. States are found once per distinct material.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const OpaqueKey& a, const OpaqueKey& b) { return a.material < b.material; });
+    states.clear();
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+        if (i > 0 && opaque[i].material == opaque[i - 1].material) {
+            opaque[i].state = opaque[i - 1].state;
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < states.size() && !sameDrawState(*states[k], *opaque[i].material)) ++k;
+        if (k == states.size()) states.push_back(opaque[i].material);
+        opaque[i].state = static_cast<int>(k);
+    }
     std::sort(opaque.begin(), opaque.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
         if (a.program != b.program) return a.program < b.program;
-        if (a.material != b.material) return a.material < b.material;
+        if (a.state != b.state) return a.state < b.state;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
@@ -823,7 +852,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i;
         const auto first = static_cast<std::uint32_t>(instances.size());
-        while (j < opaque.size() && opaque[j].material == opaque[i].material &&
+        while (j < opaque.size() && opaque[j].state == opaque[i].state &&
                opaque[j].mesh == opaque[i].mesh) {
             instanceOf(frame.items[opaque[j].item]);
             ++j;
@@ -852,7 +881,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             std::size_t j = i;
             while (j < transparent.size() && transparent[j].kind == EntryKind::Mesh &&
                    frame.items[transparent[j].index].mesh == head.mesh &&
-                   frame.items[transparent[j].index].material == head.material) {
+                   sameDrawState(*frame.items[transparent[j].index].material, *head.material)) {
                 instanceOf(frame.items[transparent[j].index]);
                 ++j;
             }
@@ -972,16 +1001,18 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
     guiVertices.clear();
     guiRuns.clear();
     const float h = static_cast<float>(height);
-    // GUI rects are top-left origin; GL pixels are bottom-left.
+    // GUI rects are top-left origin; GL pixels are bottom-left. A null texture is a plain
+    // colour quad: it joins the current run (see kGuiFragment).
     const auto quad = [&](const Texture* tex, float x0, float yTop0, float x1, float yTop1,
                           glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color) {
         const float yb = h - yTop1, yt = h - yTop0;
+        if (!tex) uv0 = uv1 = glm::vec2(-2.0f);
         guiVertices.push_back({{x0, yb, 0}, {uv0.x, uv0.y}, color});
         guiVertices.push_back({{x0, yt, 0}, {uv0.x, uv1.y}, color});
         guiVertices.push_back({{x1, yt, 0}, {uv1.x, uv1.y}, color});
         guiVertices.push_back({{x1, yb, 0}, {uv1.x, uv0.y}, color});
         const auto index = static_cast<std::uint32_t>(guiVertices.size() / 4 - 1);
-        if (!guiRuns.empty() && guiRuns.back().texture == tex)
+        if (!guiRuns.empty() && (!tex || guiRuns.back().texture == tex))
             ++guiRuns.back().quads;
         else
             guiRuns.push_back({tex, index, 1});
@@ -1034,7 +1065,7 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
             }
         }
     }
-    if (guiVertices.empty() || !unlit.id) return;
+    if (guiVertices.empty() || !gui.id) return;
     ensureQuadIndices(guiVertices.size() / 4);
     glBindBuffer(GL_ARRAY_BUFFER, guiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(guiVertices.size() * sizeof(DynVertex)),
@@ -1042,17 +1073,13 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
 
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
-    useProgram(unlit);
-    unlit.lastParams = nullptr;
+    useProgram(gui);
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, h, -1.0f, 1.0f);
-    glUniformMatrix4fv(unlit.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform3f(unlit.camPos, 0, 0, 0);
-    glUniform4f(unlit.colorMul, 1, 1, 1, 1);
-    glUniform4f(unlit.mainST, 1, 1, 0, 0);
-    glUniform4f(unlit.subST, 1, 1, 0, 0);
-    glUniform1i(unlit.mode, 0);
-    glUniform1i(unlit.hasTex, 1);
-    glUniform4f(unlit.fog, 0, 0, 0, 0);
+    glUniformMatrix4fv(gui.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform3f(gui.camPos, 0, 0, 0);
+    glUniform4f(gui.colorMul, 1, 1, 1, 1);
+    glUniform4f(gui.mainST, 1, 1, 0, 0);
+    glUniform4f(gui.subST, 1, 1, 0, 0);
     setRaster(BlendMode::Alpha, false, CullMode::Off);
     bindVao(guiVao);
     glVertexAttrib4f(kLocModel + 0, 1, 0, 0, 0);

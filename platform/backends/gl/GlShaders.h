@@ -29,7 +29,11 @@ out vec2 vUv;
 out vec3 vEye;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(iModel))) * aNormal);
+    // Inverse-transpose of a rotation x scale matrix without inverse(): M * (n / scale^2).
+    // Exact for every placement without shear; llvmpipe shades vertices on one thread.
+    mat3 m = mat3(iModel);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-12))));
     float ndl = max(dot(n, uLightDir), 0.0);
     vec4 base = aColor * iColor * uColorMul;
     vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
@@ -149,6 +153,18 @@ void main() {
     }
     if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vEye));
     oColor = c;
+}
+)";
+
+// The GUI pass: uses the unlit vertex stage with an identity instance. Untextured quads (boxes)
+// carry u < -1 so they join the draw of whatever texture is bound.
+inline constexpr const char* kGuiFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uMainTex;
+out vec4 oColor;
+void main() {
+    oColor = vUv.x < -1.0 ? vColor : texture(uMainTex, vUv) * vColor;
 }
 )";
 

@@ -93,25 +93,28 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::poll(std::int64_t, InputFrame& out) {
-    readSizes(out);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (observer_) observer_(e);
-        handle(e, out);
-    }
+    readSizes();
+    out.screenWidth = pixelWidth_;
+    out.screenHeight = pixelHeight_;
+    out.events.insert(out.events.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     out.tilt = controllerTilt();
 }
 
-void SdlInput::readSizes(InputFrame& out) {
-    if (window_) {
-        SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-        SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
-    }
-    out.screenWidth = pixelWidth_;
-    out.screenHeight = pixelHeight_;
+bool SdlInput::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !quit_;
 }
 
-void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
+void SdlInput::readSizes() {
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+    std::vector<InputEvent>& out = pending_;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -125,13 +128,13 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
             auto held = std::find(heldKeys_.begin(), heldKeys_.end(), *key);
             if (down && held == heldKeys_.end()) heldKeys_.push_back(*key);
             if (!down && held != heldKeys_.end()) heldKeys_.erase(held);
-            out.events.push_back(InputEvent::keyChange(*key, down));
+            out.push_back(InputEvent::keyChange(*key, down));
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             mouse_ = mousePixels(e.motion.x, e.motion.y);
-            out.events.push_back(InputEvent::mouseMove(mouse_));
+            out.push_back(InputEvent::mouseMove(mouse_));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -141,8 +144,8 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             heldButtons_[b] = down;
             mouse_ = mousePixels(e.button.x, e.button.y);
-            out.events.push_back(InputEvent::mouseMove(mouse_));
-            out.events.push_back(InputEvent::mouseButton(b, down));
+            out.push_back(InputEvent::mouseMove(mouse_));
+            out.push_back(InputEvent::mouseButton(b, down));
             break;
         }
         case SDL_FINGERDOWN:
@@ -155,7 +158,7 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             const Vec2 at = fingerPixels(e.tfinger.x, e.tfinger.y);
-            out.events.push_back(InputEvent::touch(id, phase, at));
+            out.push_back(InputEvent::touch(id, phase, at));
             if (phase == TouchPhase::Ended)
                 fingers_.erase(e.tfinger.fingerId);
             else
@@ -163,8 +166,9 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything(out);
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) readSizes(out);
+            // Coordinates of later events in this batch use the new size.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) readSizes();
             break;
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
@@ -191,14 +195,15 @@ void SdlInput::handle(const SDL_Event& e, InputFrame& out) {
     }
 }
 
-void SdlInput::releaseEverything(InputFrame& out) {
-    for (Key k : heldKeys_) out.events.push_back(InputEvent::keyChange(k, false));
+void SdlInput::releaseEverything() {
+    std::vector<InputEvent>& out = pending_;
+    for (Key k : heldKeys_) out.push_back(InputEvent::keyChange(k, false));
     heldKeys_.clear();
     for (int b = 0; b < kMouseButtons; ++b)
-        if (heldButtons_[b]) out.events.push_back(InputEvent::mouseButton(b, false));
+        if (heldButtons_[b]) out.push_back(InputEvent::mouseButton(b, false));
     std::fill(std::begin(heldButtons_), std::end(heldButtons_), false);
     for (const auto& [sdlId, finger] : fingers_)
-        out.events.push_back(InputEvent::touch(finger.id, TouchPhase::Canceled, finger.position));
+        out.push_back(InputEvent::touch(finger.id, TouchPhase::Canceled, finger.position));
     fingers_.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Input from SDL: it pumps the window's events (the window leaves that to us), turning touch
-// fingers, the mouse and the keyboard into input events and watching for quit.
+// Input from SDL: touch fingers, the mouse and the keyboard as input events, and tilt from game
+// controllers. Whoever pumps SDL's events (the window loop) hands each one to handle(); they
+// wait there for the next game frame's poll. pump() does the pumping for a loop of its own.
 //
 //   Touches: SDL's normalised finger coordinates times the drawable size in pixels, y flipped
 //     to the bottom-left origin; fingers get small ids, the lowest free one first. Mouse events
@@ -16,7 +17,6 @@
 //     stick of the first controller, outside a 0.15 dead zone, gives x = stick * 0.6 (the reach
 //     of the A and D keys). With neither, no tilt: the input system lets A and D steer.
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +24,7 @@
 
 struct SDL_Window;
 union SDL_Event;
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL's own name
 
 namespace ir {
 
@@ -38,16 +38,14 @@ class SdlInput : public InputSource {
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
+    // Hands over the events handled since the last poll, the drawable size and the tilt.
     void poll(std::int64_t frame, InputFrame& out) override;
 
-    // The window's close button (or the system) asked the game to end.
+    // Takes one SDL event; those that are not input are ignored.
+    void handle(const SDL_Event& event);
+    // Reads every waiting SDL event into handle(); false once SDL has been asked to quit.
+    bool pump();
     bool quitRequested() const { return quit_; }
-    // Sees every event first, for the window's own needs (resizes, exposure).
-    void setEventObserver(std::function<void(const SDL_Event&)> observer) {
-        observer_ = std::move(observer);
-    }
-    // One event into `out`, as poll does for each; public for tests.
-    void handle(const SDL_Event& event, InputFrame& out);
 
     // The tilt from a controller's accelerometer reading (m/s^2), as described above.
     static Vec3 tiltFromAccelerometer(const float metresPerSecond2[3]);
@@ -66,12 +64,12 @@ class SdlInput : public InputSource {
     Vec2 mousePixels(int x, int y) const;
     Vec2 fingerPixels(float x, float y) const;
     int fingerId(std::int64_t sdlFinger, bool assign);
-    void releaseEverything(InputFrame& out);
-    void readSizes(InputFrame& out);
+    void releaseEverything();
+    void readSizes();
     std::optional<Vec3> controllerTilt() const;
 
     SDL_Window* window_;
-    std::function<void(const SDL_Event&)> observer_;
+    std::vector<InputEvent> pending_;
     bool quit_ = false;
     bool controllersReady_ = false;
     int pixelWidth_ = 1280, pixelHeight_ = 720, windowWidth_ = 1280, windowHeight_ = 720;

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "tests/platform/runtime/RuntimeTestSupport.h"
 
@@ -94,6 +95,28 @@ TEST_F(AudioClipTest, BadFilesAreRefusedWithTheReason) {
     std::string why;
     EXPECT_FALSE(AudioClip::readFile(content.path() + "/nothing.wav", &why));
     EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+}
+
+TEST_F(AudioClipTest, DamagedFilesNeverCrashTheReader) {
+    const std::string good = riff(chunk("LIST", "abc") + chunk("fmt ", fmtBody(1, 2, 8000, 16)) +
+                                  chunk("data", std::string(64, 'x')));
+    Rng rng(5);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good.substr(
+            0, static_cast<std::size_t>(rng.range(0, static_cast<int>(good.size()) + 1)));
+        for (int flips = rng.range(0, 6); flips > 0 && !bytes.empty(); --flips)
+            bytes[static_cast<std::size_t>(rng.range(0, static_cast<int>(bytes.size())))] =
+                static_cast<char>(rng.range(0, 256));
+        std::string why;
+        auto clip = AudioClip::readFile(file("fuzz.wav", bytes), &why);
+        if (clip) {
+            // Whatever was accepted fits inside the file.
+            EXPECT_LE(clip->frames() * clip->channels() * clip->bitsPerSample() / 8,
+                      static_cast<std::int64_t>(bytes.size()));
+        } else {
+            EXPECT_FALSE(why.empty());
+        }
+    }
 }
 
 TEST_F(AudioClipTest, ClipsAreCachedPerPathAndAMissingOneIsLoggedOnce) {

@@ -14,12 +14,19 @@ class SdlInputTest : public ::testing::Test {
     SdlInput sdl{nullptr};  // no window: 1280 x 720 pixels
     InputFrame frame;
 
+    // What the next game frame receives.
+    const std::vector<InputEvent>& polled() {
+        frame.events.clear();
+        sdl.poll(0, frame);
+        return frame.events;
+    }
+
     void key(SDL_Keycode sym, bool down, bool repeat = false) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = sym;
         e.key.repeat = repeat;
-        sdl.handle(e, frame);
+        sdl.handle(e);
     }
     void finger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event e{};
@@ -27,7 +34,7 @@ class SdlInputTest : public ::testing::Test {
         e.tfinger.fingerId = id;
         e.tfinger.x = x;
         e.tfinger.y = y;
-        sdl.handle(e, frame);
+        sdl.handle(e);
     }
     void mouseButton(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
@@ -36,7 +43,7 @@ class SdlInputTest : public ::testing::Test {
         e.button.x = x;
         e.button.y = y;
         e.button.which = which;
-        sdl.handle(e, frame);
+        sdl.handle(e);
     }
 };
 
@@ -48,13 +55,29 @@ TEST_F(SdlInputTest, KeysMapBySymbolAndRepeatsAreIgnored) {
     key(SDLK_F11, true);
     key(SDLK_LCTRL, false);
     key(SDLK_CAPSLOCK, true);  // not one of ours
-    ASSERT_EQ(frame.events.size(), 5u);
+    ASSERT_EQ(polled().size(), 5u);
     const Key want[] = {Key::A, Key::Escape, Key::Return, Key::F11, Key::LeftControl};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(frame.events[i].type, InputEvent::Type::Key);
         EXPECT_EQ(frame.events[i].key, want[i]);
         EXPECT_EQ(frame.events[i].down, i < 4);
     }
+    EXPECT_TRUE(polled().empty());  // each event reaches one game frame
+}
+
+TEST_F(SdlInputTest, PumpReadsSdlsQueueAndStopsAtQuit) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    if (SDL_PushEvent(&e) != 1) GTEST_SKIP() << "no SDL event queue: " << SDL_GetError();
+    EXPECT_TRUE(sdl.pump());
+    ASSERT_EQ(polled().size(), 1u);
+    EXPECT_EQ(frame.events[0].key, Key::Space);
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(sdl.pump());
+    EXPECT_TRUE(sdl.quitRequested());
 }
 
 TEST_F(SdlInputTest, FingersBecomeBottomLeftPixelsWithSmallIds) {
@@ -63,7 +86,7 @@ TEST_F(SdlInputTest, FingersBecomeBottomLeftPixelsWithSmallIds) {
     finger(SDL_FINGERUP, 9001, 0.25f, 0.25f);
     finger(SDL_FINGERDOWN, 7, 0.0f, 0.0f);      // takes the freed id 0
     finger(SDL_FINGERMOTION, 555, 0.1f, 0.1f);  // never went down: ignored
-    ASSERT_EQ(frame.events.size(), 4u);
+    ASSERT_EQ(polled().size(), 4u);
     EXPECT_EQ(frame.events[0].fingerId, 0);
     EXPECT_EQ(frame.events[0].position, Vec2(320, 540));
     EXPECT_EQ(frame.events[1].fingerId, 1);
@@ -77,7 +100,7 @@ TEST_F(SdlInputTest, MouseFlipsYAndTouchMadeMouseEventsAreIgnored) {
     mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
     mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5, SDL_TOUCH_MOUSEID);
     mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 720);
-    ASSERT_EQ(frame.events.size(), 4u);
+    ASSERT_EQ(polled().size(), 4u);
     EXPECT_EQ(frame.events[0].type, InputEvent::Type::MouseMove);
     EXPECT_EQ(frame.events[0].position, Vec2(100, 620));
     EXPECT_EQ(frame.events[1].button, 0);
@@ -90,12 +113,12 @@ TEST_F(SdlInputTest, LosingFocusReleasesWhatIsHeld) {
     key(SDLK_LEFT, true);
     mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
     finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
-    frame.events.clear();
+    polled();
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    sdl.handle(e, frame);
-    ASSERT_EQ(frame.events.size(), 3u);
+    sdl.handle(e);
+    ASSERT_EQ(polled().size(), 3u);
     EXPECT_EQ(frame.events[0].key, Key::Left);
     EXPECT_FALSE(frame.events[0].down);
     EXPECT_EQ(frame.events[1].type, InputEvent::Type::MouseButton);
