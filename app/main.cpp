@@ -17,6 +17,7 @@
 #include "platform/backends/sdl/SdlAudioDevice.h"
 #include "platform/backends/sdl/SdlInput.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/backends/sdl/SdlServices.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/runtime/Log.h"
@@ -25,6 +26,7 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
+#include "run/Autoplay.h"
 
 namespace ir::app {
 namespace {
@@ -97,7 +99,10 @@ int runWindow(const Options& o, World& world, std::ofstream& trace, InputSystem&
     if (o.inputFile.empty()) {  // a script drives a window run just as it drives a headless one
         auto source = std::make_unique<SdlInput>(loop.sdlWindow());
         sdlInput = source.get();
-        input.setSource(std::move(source));
+        if (o.autoplay)  // the window's keys and touches still reach the game
+            input.setSource(std::make_unique<Autoplay>(world, std::move(source)));
+        else
+            input.setSource(std::move(source));
     }
     loop.setEventSink([sdlInput](const SDL_Event& e) {
         if (sdlInput) sdlInput->handle(e);
@@ -129,9 +134,12 @@ int run(const Options& o, const char* argv0) {
             std::chrono::steady_clock::now().time_since_epoch().count());
     World world(WorldConfig{findContent(o, argv0), seed, o.dt});
     InputSystem input(world);  // first: input starts the frame
+    std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     if (!o.inputFile.empty())
         input.setSource(std::make_unique<ScriptedInput>(std::move(script), o.windowWidth,
                                                         o.windowHeight));
+    else if (o.autoplay)
+        input.setSource(std::make_unique<Autoplay>(world));
     NullServices headlessServices;
     App::setBackend(&headlessServices);
     installRenderHooks();

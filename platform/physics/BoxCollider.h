@@ -5,7 +5,7 @@
 namespace ir {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1.0f};
 
     ColliderShape shape() const override { return ColliderShape::Box; }

@@ -13,7 +13,7 @@ enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 const std::array<std::pair<const char*, int>, 3>& enumNames(CapsuleAxis);
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     CapsuleAxis direction = CapsuleAxis::Y;

@@ -8,7 +8,9 @@
 
 namespace ir {
 
-Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return object().getComponentInParent<Rigidbody>();
+}
 
 void Collider::onActivated() {
     if (PhysicsWorld* pw = PhysicsWorld::of(world())) pw->colliderLive(*this);
@@ -22,8 +24,12 @@ void Collider::onDestroy() {
     if (PhysicsWorld* pw = PhysicsWorld::of(world())) pw->colliderGone(*this, true);
 }
 
-Vec3 Collider::worldCenter() const { return object().transformPoint(center); }
+Vec3 Collider::worldCenter() const {
+    return object().transformPoint(center);
+}
 
-Vec3 Collider::absScale() const { return glm::abs(object().lossyScale()); }
+Vec3 Collider::absScale() const {
+    return glm::abs(object().lossyScale());
+}
 
 }  // namespace ir

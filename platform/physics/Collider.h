@@ -17,7 +17,7 @@ class Rigidbody;
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
     Vec3 center{0.0f};  // in the object's local space, scaled with it
 
@@ -34,13 +34,13 @@ public:
     void onDeactivated();
     void onDestroy();
 
-protected:
+  protected:
     Collider() = default;
     // The collider's centre in world space, and the object's scale as absolute values.
     Vec3 worldCenter() const;
     Vec3 absScale() const;
 
-private:
+  private:
     friend struct detail::PhysicsAccess;
     detail::ColliderLink* link_ = nullptr;
     std::uint64_t order_ = 0;

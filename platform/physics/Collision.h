@@ -12,8 +12,8 @@ class Rigidbody;
 class SceneObject;
 
 struct ContactPoint {
-    Vec3 point{0.0f};   // world units
-    Vec3 normal{0.0f};  // unit, pointing from the other collider towards this one
+    Vec3 point{0.0f};      // world units
+    Vec3 normal{0.0f};     // unit, pointing from the other collider towards this one
     float separation = 0;  // negative while the shapes overlap
 };
 

@@ -14,7 +14,7 @@
 namespace ir {
 
 class MeshCollider : public Collider {
-public:
+  public:
     bool convex = false;
 
     // Fills positions and indices from the object's render mesh; false when it has none.
@@ -36,7 +36,7 @@ public:
     // Bumped by every change of the mesh.
     std::uint32_t meshVersion() const { return meshVersion_; }
 
-private:
+  private:
     friend struct detail::PhysicsAccess;
     std::vector<Vec3> positions_;
     std::vector<std::uint32_t> indices_;

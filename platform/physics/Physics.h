@@ -18,8 +18,7 @@ void setGravity(Vec3 g);
 // The nearest hit along `direction` (any non-zero length) within `maxDistance`; false for none.
 bool raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
              QueryTriggers triggers = QueryTriggers::Collide);
-bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
-             float maxDistance = kInfiniteDistance);
+bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfiniteDistance);
 // Every hit, nearest first.
 std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
                                    float maxDistance = kInfiniteDistance,

@@ -17,7 +17,7 @@ namespace detail {
 // The simulated body behind a Rigidbody while it is in a physics world. Vectors are world
 // space; angular values are radians per second.
 class RigidbodyLink {
-public:
+  public:
     virtual ~RigidbodyLink() = default;
     virtual Vec3 velocity() const = 0;
     virtual void setVelocity(Vec3 v) = 0;
@@ -34,7 +34,7 @@ public:
 
 // The engine's record of a collider it has taken in.
 class ColliderLink {
-public:
+  public:
     virtual ~ColliderLink() = default;
     // False while its shape cannot be built.
     virtual bool inSimulation() const = 0;

@@ -10,8 +10,8 @@
 // their objects, then contacts are compared with the previous step's and delivered as
 // onCollisionBegin/End and onTriggerBegin/End to the enabled components of the objects
 // concerned (a body's object as well as a child collider's own), pairs in the order the
-// colliders first entered the simulation so that a run replays. An object deactivated or destroyed during delivery
-// gets no more calls.
+// colliders first entered the simulation so that a run replays. An object deactivated or destroyed
+// during delivery gets no more calls.
 #include <memory>
 #include <vector>
 
@@ -24,7 +24,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     // The physics subsystem of `world`, or null.
     static PhysicsWorld* of(const World& world);
     // The running world's, or null.

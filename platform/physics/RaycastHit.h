@@ -27,7 +27,7 @@ constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 // frames.
 struct RaycastHit {
     Vec3 point{0.0f};
-    Vec3 normal{0.0f};  // unit, the surface's outward normal at the point
+    Vec3 normal{0.0f};   // unit, the surface's outward normal at the point
     float distance = 0;  // from the ray's origin, world units
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the collider's rigidbody, null for a static collider

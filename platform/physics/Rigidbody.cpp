@@ -45,12 +45,14 @@ RigidbodyConstraints constraintFrom(const DataNode& n) {
         n.fail("constraint bits out of range: " + n.scalar);
     }
     std::string expected;
-    for (const auto& entry : kConstraintNames) expected += (expected.empty() ? "" : ", ") +
-                                                           std::string(entry.first);
+    for (const auto& entry : kConstraintNames)
+        expected += (expected.empty() ? "" : ", ") + std::string(entry.first);
     n.fail("expected one of " + expected + ", found '" + n.scalar + "'");
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 bool checkFinite(const Rigidbody& rb, Vec3 v, const char* what) {
     if (finite(v)) return true;
@@ -105,7 +107,9 @@ RigidbodyConstraints Rigidbody::effectiveConstraints() const {
 
 // --- velocities ---
 
-Vec3 Rigidbody::velocity() const { return link_ ? link_->velocity() : velocity_; }
+Vec3 Rigidbody::velocity() const {
+    return link_ ? link_->velocity() : velocity_;
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (!checkFinite(*this, v, "velocity")) return;
@@ -177,7 +181,9 @@ void Rigidbody::wakeUp() {
     if (link_) link_->wakeUp();
 }
 
-bool Rigidbody::isSleeping() const { return link_ && link_->isSleeping(); }
+bool Rigidbody::isSleeping() const {
+    return link_ && link_->isSleeping();
+}
 
 Vec3 Rigidbody::worldCenterOfMass() const {
     return link_ ? link_->worldCenterOfMass() : object().position();

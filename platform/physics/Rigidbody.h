@@ -52,10 +52,13 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
                                              static_cast<std::uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<std::uint32_t>(a) &
-                                             static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll));
+    return static_cast<RigidbodyConstraints>(
+        ~static_cast<std::uint32_t>(a) &
+        static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll));
 }
-constexpr bool any(RigidbodyConstraints c) { return static_cast<std::uint32_t>(c) != 0; }
+constexpr bool any(RigidbodyConstraints c) {
+    return static_cast<std::uint32_t>(c) != 0;
+}
 
 template <>
 struct FieldCodec<RigidbodyConstraints> {
@@ -63,7 +66,7 @@ struct FieldCodec<RigidbodyConstraints> {
 };
 
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1.0f;          // kg, > 0
     float drag = 0.0f;          // linear damping, 1/s
     float angularDrag = 0.05f;  // angular damping, 1/s
@@ -105,7 +108,7 @@ public:
     void WakeUp() { wakeUp(); }
     void Sleep() { sleep(); }
 
-private:
+  private:
     friend struct detail::PhysicsAccess;
     detail::RigidbodyLink* link_ = nullptr;
     Vec3 velocity_{0.0f};

@@ -31,7 +31,7 @@ void callOn(SceneObject* target, Hook ComponentHooks::*which, Arg& arg,
         const auto& components = o->components();
         if (i >= components.size()) return;
         Component* c = components[i].get();
-        
+        if (!c->isActiveAndEnabled()) continue;
         if (auto hook = c->componentClass().hooks().*which) hook(c, arg);
     }
 }
@@ -68,8 +68,9 @@ void BulletPhysicsWorld::collectContacts() {
             bool predictive = p.m_index0 < 0 && p.m_index1 < 0 && p.getDistance() > kTouchDistance;
             RawContact r{ea,
                          eb,
-                         predictive ? toGlm(p.getPositionWorldOnB())
-                                    : toGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                         predictive
+                             ? toGlm(p.getPositionWorldOnB())
+                             : toGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                          toGlm(p.m_normalWorldOnB),
                          p.getDistance(),
                          p.m_appliedImpulse};
@@ -80,7 +81,10 @@ void BulletPhysicsWorld::collectContacts() {
             raw_.push_back(r);
         }
     }
-    for (auto& b : bodies_) sweepTriggers(*b);
+    bool anyTrigger = std::any_of(entries_.begin(), entries_.end(),
+                                  [](const auto& e) { return e->trigger && e->solo; });
+    if (anyTrigger)
+        for (auto& b : bodies_) sweepTriggers(*b);
 
     std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
         return std::pair(x.a->order, x.b->order) < std::pair(y.a->order, y.b->order);
@@ -152,7 +156,8 @@ void BulletPhysicsWorld::buildEvents() {
     events_.clear();
     std::size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {
-        if (j == current_.size() || (i < previous_.size() && previous_[i].key() < current_[j].key())) {
+        if (j == current_.size() ||
+            (i < previous_.size() && previous_[i].key() < current_[j].key())) {
             events_.push_back({&previous_[i++], false});
         } else if (i == previous_.size() || current_[j].key() < previous_[i].key()) {
             events_.push_back({&current_[j++], true});

@@ -32,7 +32,9 @@ constexpr float kLinearSleep = 0.2f;
 constexpr float kAngularSleep = 0.25f;
 constexpr float kMinimumMass = 1e-4f;
 
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 bool sameTransform(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
@@ -55,10 +57,14 @@ btVector3 unfrozen(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyCons
 
 const char* shapeName(ColliderShape s) {
     switch (s) {
-        case ColliderShape::Box: return "BoxCollider";
-        case ColliderShape::Sphere: return "SphereCollider";
-        case ColliderShape::Capsule: return "CapsuleCollider";
-        case ColliderShape::Mesh: return "MeshCollider";
+        case ColliderShape::Box:
+            return "BoxCollider";
+        case ColliderShape::Sphere:
+            return "SphereCollider";
+        case ColliderShape::Capsule:
+            return "CapsuleCollider";
+        case ColliderShape::Mesh:
+            return "MeshCollider";
     }
     return "Collider";
 }
@@ -76,14 +82,14 @@ bool childShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
 }
 
 class OverlapFilter final : public btOverlapFilterCallback {
-public:
+  public:
     explicit OverlapFilter(const BulletPhysicsWorld& owner) : owner_(owner) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return owner_.nodesMayTouch(*static_cast<const btCollisionObject*>(p0->m_clientObject),
                                     *static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
 
-private:
+  private:
     const BulletPhysicsWorld& owner_;
 };
 
@@ -102,7 +108,7 @@ BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                        solver_.get(), config_.get());
+                                                       solver_.get(), config_.get());
     world_->setGravity(toBt(gravity_));
     // Static colliders update their boxes when they move, not every step.
     world_->setForceUpdateAllAabbs(false);
@@ -126,7 +132,9 @@ BulletPhysicsWorld::~BulletPhysicsWorld() {
 
 // --- notifications from components ---
 
-void BulletPhysicsWorld::colliderLive(Collider& c) { requeue(c); }
+void BulletPhysicsWorld::colliderLive(Collider& c) {
+    requeue(c);
+}
 
 void BulletPhysicsWorld::colliderGone(Collider& c, bool destroyed) {
     if (auto* e = static_cast<ColliderEntry*>(PhysicsAccess::link(c))) destroyEntry(e);
@@ -303,7 +311,8 @@ void BulletPhysicsWorld::rebuildShape(ColliderEntry& e) {
     e.solo->setCollisionShape(e.built.shape.get());
     e.solo->setUserIndex(kSoloNode);
     e.solo->setUserPointer(&e);
-    int flags = e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        e.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.solo->setCollisionFlags(flags);
     // A body's trigger follows a moving object; a static one wakes only what moves into it.
@@ -413,7 +422,8 @@ void BulletPhysicsWorld::applyBodySettings(BodyEntry& b) {
         else
             body.getCollisionShape()->calculateLocalInertia(m, inertia);
         body.setMassProps(m, inertia);
-        if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+        if (body.getActivationState() == DISABLE_DEACTIVATION)
+            body.forceActivationState(ACTIVE_TAG);
         body.activate(true);
     }
     // After setMassProps, which marks a massless body static.
@@ -429,10 +439,10 @@ void BulletPhysicsWorld::applyBodySettings(BodyEntry& b) {
     }
     body.setDamping(dampingFor(b.drag, stepSeconds_), dampingFor(b.angularDrag, stepSeconds_));
     using C = RigidbodyConstraints;
-    btVector3 linear = unfrozen(b.constraints, C::FreezePositionX, C::FreezePositionY,
-                                C::FreezePositionZ);
-    btVector3 angular = unfrozen(b.constraints, C::FreezeRotationX, C::FreezeRotationY,
-                                 C::FreezeRotationZ);
+    btVector3 linear =
+        unfrozen(b.constraints, C::FreezePositionX, C::FreezePositionY, C::FreezePositionZ);
+    btVector3 angular =
+        unfrozen(b.constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
     body.setLinearFactor(linear);
     body.setAngularFactor(angular);
     // A frozen axis stops at once, not just stops accelerating.
@@ -509,7 +519,6 @@ void BulletPhysicsWorld::reinsertAll() {
 }
 
 void BulletPhysicsWorld::wakeTouching(const btCollisionObject* object) {
-    if (object) return;
     // Bodies resting on something that goes or moves would otherwise sleep in the air.
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -523,7 +532,6 @@ void BulletPhysicsWorld::wakeTouching(const btCollisionObject* object) {
 
 void BulletPhysicsWorld::wakeTouchingMovedStatics() {
     movedStatics_ = false;
-    if (!movedStatics_) return;
     auto moved = [](const btCollisionObject* o) {
         return o->getUserIndex() == kSoloNode &&
                static_cast<const ColliderEntry*>(o->getUserPointer())->movedStatic;
@@ -550,7 +558,8 @@ bool BulletPhysicsWorld::pairAllowed(const ColliderEntry& a, const ColliderEntry
     return true;
 }
 
-bool BulletPhysicsWorld::nodesMayTouch(const btCollisionObject& a, const btCollisionObject& b) const {
+bool BulletPhysicsWorld::nodesMayTouch(const btCollisionObject& a,
+                                       const btCollisionObject& b) const {
     const BodyEntry* ba = bodyOfNode(a);
     const BodyEntry* bb = bodyOfNode(b);
     if (ba && ba == bb) return false;
@@ -588,7 +597,8 @@ ColliderEntry* BulletPhysicsWorld::entryAt(const btCollisionObject& object, int 
     auto* b = static_cast<BodyEntry*>(object.getUserPointer());
     if (b->parts.empty()) return nullptr;
     if (b->parts.size() == 1) return b->parts[0];
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->parts.size())) return b->parts[childIndex];
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()))
+        return b->parts[childIndex];
     // Predictive contacts name no child: take the one whose box is nearest the point.
     ColliderEntry* best = nullptr;
     float bestDistance = 0;
@@ -715,7 +725,9 @@ void BulletPhysicsWorld::syncOut() {
 
 // --- body links ---
 
-Vec3 BodyEntry::velocity() const { return toGlm(body->getLinearVelocity()); }
+Vec3 BodyEntry::velocity() const {
+    return toGlm(body->getLinearVelocity());
+}
 
 void BodyEntry::setVelocity(Vec3 v) {
     if (kinematic) return;
@@ -723,7 +735,9 @@ void BodyEntry::setVelocity(Vec3 v) {
     body->activate(true);
 }
 
-Vec3 BodyEntry::angularVelocity() const { return toGlm(body->getAngularVelocity()); }
+Vec3 BodyEntry::angularVelocity() const {
+    return toGlm(body->getAngularVelocity());
+}
 
 void BodyEntry::setAngularVelocity(Vec3 w) {
     if (kinematic) return;
@@ -735,10 +749,18 @@ void BodyEntry::addForce(Vec3 force, ForceMode mode) {
     if (kinematic) return;
     btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: this->force += f; break;
-        case ForceMode::Acceleration: acceleration += f; break;
-        case ForceMode::Impulse: impulse += f; break;
-        case ForceMode::VelocityChange: velocityChange += f; break;
+        case ForceMode::Force:
+            this->force += f;
+            break;
+        case ForceMode::Acceleration:
+            acceleration += f;
+            break;
+        case ForceMode::Impulse:
+            impulse += f;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange += f;
+            break;
     }
     pushed = true;
 }
@@ -759,10 +781,18 @@ void BodyEntry::addTorque(Vec3 torque, ForceMode mode) {
     if (kinematic) return;
     btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: this->torque += t; break;
-        case ForceMode::Acceleration: angularAcceleration += t; break;
-        case ForceMode::Impulse: torqueImpulse += t; break;
-        case ForceMode::VelocityChange: angularVelocityChange += t; break;
+        case ForceMode::Force:
+            this->torque += t;
+            break;
+        case ForceMode::Acceleration:
+            angularAcceleration += t;
+            break;
+        case ForceMode::Impulse:
+            torqueImpulse += t;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocityChange += t;
+            break;
     }
     pushed = true;
 }
@@ -773,12 +803,14 @@ void BodyEntry::applyPushes() {
     if (!kinematic) {
         // Bullet's force and torque last until the end of the coming step, then are cleared.
         const btMatrix3x3& r = body->getWorldTransform().getBasis();
-        btVector3 inertiaTimes = r * (body->getLocalInertia() * (r.transpose() * angularAcceleration));
+        btVector3 inertiaTimes =
+            r * (body->getLocalInertia() * (r.transpose() * angularAcceleration));
         body->applyCentralForce(force + acceleration * safeMass());
         body->applyTorque(torque + inertiaTimes);
         body->applyCentralImpulse(impulse);
         body->applyTorqueImpulse(torqueImpulse);
-        body->setLinearVelocity(body->getLinearVelocity() + velocityChange * body->getLinearFactor());
+        body->setLinearVelocity(body->getLinearVelocity() +
+                                velocityChange * body->getLinearFactor());
         body->setAngularVelocity(body->getAngularVelocity() +
                                  angularVelocityChange * body->getAngularFactor());
         body->activate(true);
@@ -798,9 +830,13 @@ void BodyEntry::wakeUp() {
     if (!kinematic) body->activate(true);
 }
 
-bool BodyEntry::isSleeping() const { return body->getActivationState() == ISLAND_SLEEPING; }
+bool BodyEntry::isSleeping() const {
+    return body->getActivationState() == ISLAND_SLEEPING;
+}
 
-Vec3 BodyEntry::worldCenterOfMass() const { return toGlm(body->getCenterOfMassPosition()); }
+Vec3 BodyEntry::worldCenterOfMass() const {
+    return toGlm(body->getCenterOfMassPosition());
+}
 
 }  // namespace bullet
 }  // namespace ir

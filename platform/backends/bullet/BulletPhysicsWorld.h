@@ -35,7 +35,7 @@ struct ColliderEntry final : detail::ColliderLink {
     Collider* collider = nullptr;
     Ref<Collider> ref;
     SceneObject* object = nullptr;
-    std::uint64_t order = 0;  // when this world first saw the collider: the delivery order
+    std::uint64_t order = 0;    // when this world first saw the collider: the delivery order
     BodyEntry* body = nullptr;  // its rigidbody's body; null for a static collider
     bool trigger = false;
     std::unique_ptr<btCollisionObject> solo;
@@ -65,7 +65,7 @@ struct BodyEntry final : detail::RigidbodyLink {
     std::vector<ColliderEntry*> members;   // its solid colliders
     std::vector<ColliderEntry*> parts;     // the members with a shape, in compound child order
     std::vector<ColliderEntry*> triggers;  // its trigger colliders
-    btTransform comLocal;  // the simulated body's frame in its object's frame
+    btTransform comLocal;                  // the simulated body's frame in its object's frame
     bool shapeDirty = true;
     bool inWorld = false;
     // Fields the body was last set up from.
@@ -117,7 +117,7 @@ struct ContactPair {
     std::uint64_t orderA = 0, orderB = 0;
     bool trigger = false;
     std::uint32_t firstPoint = 0, pointCount = 0;  // in this step's points
-    Vec3 relativeVelocity{0.0f};  // b's minus a's at the start of the step
+    Vec3 relativeVelocity{0.0f};                   // b's minus a's at the start of the step
     Vec3 impulseOnA{0.0f};
 
     auto key() const { return std::tuple(orderA, orderB, trigger); }
@@ -129,7 +129,7 @@ struct ContactEvent {
 };
 
 class BulletPhysicsWorld final : public PhysicsWorld {
-public:
+  public:
     explicit BulletPhysicsWorld(World& world);
     ~BulletPhysicsWorld() override;
     BulletPhysicsWorld(const BulletPhysicsWorld&) = delete;
@@ -161,7 +161,7 @@ public:
     ColliderEntry* entryAt(const btCollisionObject& object, int childIndex,
                            const btVector3& localPoint) const;
 
-private:
+  private:
     // Structural changes.
     void flush();
     BodyEntry* bodyFor(Rigidbody& rb);

@@ -20,7 +20,9 @@ std::uint64_t idKey(handles::Id id) {
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct RayHit {
     ColliderEntry* entry;
@@ -29,20 +31,26 @@ struct RayHit {
 };
 
 class RayCollector final : public btCollisionWorld::RayResultCallback {
-public:
+  public:
     RayCollector(const BulletPhysicsWorld& world, btVector3 from, btVector3 to, LayerMask mask,
                  QueryTriggers triggers, bool nearestOnly)
-        : world_(world), from_(from), to_(to), mask_(mask),
-          hitTriggers_(triggers == QueryTriggers::Collide), nearestOnly_(nearestOnly) {}
+        : world_(world),
+          from_(from),
+          to_(to),
+          mask_(mask),
+          hitTriggers_(triggers == QueryTriggers::Collide),
+          nearestOnly_(nearestOnly) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kSoloNode) return accepts(*static_cast<const ColliderEntry*>(o->getUserPointer()));
+        if (o->getUserIndex() == kSoloNode)
+            return accepts(*static_cast<const ColliderEntry*>(o->getUserPointer()));
         return o->getUserIndex() == kBodyNode;
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         const btCollisionObject& o = *r.m_collisionObject;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         btVector3 local = o.getWorldTransform().inverse() * from_.lerp(to_, r.m_hitFraction);
@@ -58,7 +66,7 @@ public:
 
     std::vector<RayHit> hits;
 
-private:
+  private:
     bool accepts(const ColliderEntry& e) const {
         return (mask_ & layerBit(e.layer())) != 0 && (hitTriggers_ || !e.trigger);
     }
@@ -101,8 +109,9 @@ std::vector<RaycastHit> BulletPhysicsWorld::raycastAll(Vec3 origin, Vec3 directi
     });
     for (std::size_t i = 0; i < rays.hits.size(); ++i) {
         const RayHit& h = rays.hits[i];
-        bool seen = std::any_of(rays.hits.begin(), rays.hits.begin() + static_cast<std::ptrdiff_t>(i),
-                                [&](const RayHit& earlier) { return earlier.entry == h.entry; });
+        bool seen =
+            std::any_of(rays.hits.begin(), rays.hits.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const RayHit& earlier) { return earlier.entry == h.entry; });
         if (seen) continue;
         RaycastHit hit;
         hit.distance = h.fraction * length;
@@ -126,11 +135,11 @@ bool BulletPhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
     RayCollector rays(*this, from, to, mask, triggers, true);
     world_->rayTest(from, to, rays);
     if (rays.hits.empty()) return false;
-    auto best = std::min_element(rays.hits.begin(), rays.hits.end(),
-                                 [](const RayHit& x, const RayHit& y) {
-                                     return x.fraction != y.fraction ? x.fraction < y.fraction
-                                                                     : x.entry->order < y.entry->order;
-                                 });
+    auto best =
+        std::min_element(rays.hits.begin(), rays.hits.end(), [](const RayHit& x, const RayHit& y) {
+            return x.fraction != y.fraction ? x.fraction < y.fraction
+                                            : x.entry->order < y.entry->order;
+        });
     hit.distance = best->fraction * length;
     hit.point = origin + dir * hit.distance;
     hit.normal = best->normal.length2() > 0 ? glm::normalize(toGlm(best->normal)) : -dir;

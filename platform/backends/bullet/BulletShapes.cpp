@@ -16,8 +16,12 @@ namespace {
 constexpr float kDefaultMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
 
-bool finite(float f) { return std::isfinite(f); }
-bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+bool finite(float f) {
+    return std::isfinite(f);
+}
+bool finite(Vec3 v) {
+    return finite(v.x) && finite(v.y) && finite(v.z);
+}
 
 std::unique_ptr<btCollisionShape> box(Vec3 size, Vec3 scale) {
     Vec3 half = glm::abs(size) * scale * 0.5f;
@@ -32,9 +36,12 @@ std::unique_ptr<btCollisionShape> capsule(const CapsuleCollider& c) {
     float r = c.worldRadius();
     float segment = 2.0f * c.worldHalfSegment();
     switch (c.direction) {
-        case CapsuleAxis::X: return std::make_unique<btCapsuleShapeX>(r, segment);
-        case CapsuleAxis::Z: return std::make_unique<btCapsuleShapeZ>(r, segment);
-        default: return std::make_unique<btCapsuleShape>(r, segment);
+        case CapsuleAxis::X:
+            return std::make_unique<btCapsuleShapeX>(r, segment);
+        case CapsuleAxis::Z:
+            return std::make_unique<btCapsuleShapeZ>(r, segment);
+        default:
+            return std::make_unique<btCapsuleShape>(r, segment);
     }
 }
 
@@ -90,7 +97,9 @@ ShapeKey shapeKeyOf(const Collider& c) {
     k.kind = c.shape();
     k.center = c.center;
     switch (k.kind) {
-        case ColliderShape::Box: k.dims = Vec4(static_cast<const BoxCollider&>(c).size, 0); break;
+        case ColliderShape::Box:
+            k.dims = Vec4(static_cast<const BoxCollider&>(c).size, 0);
+            break;
         case ColliderShape::Sphere:
             k.dims.x = static_cast<const SphereCollider&>(c).radius;
             break;

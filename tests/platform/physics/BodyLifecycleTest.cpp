@@ -68,24 +68,37 @@ class SupportTest : public PhysicsTest, public ::testing::WithParamInterface<Sup
 
 TEST_P(SupportTest, SleepingBodyFallsWhenWhatHeldItGoes) {
     box("ground", {0, -1, 0}, {50, 1, 50});
-    SceneObject* shelf = box("shelf", {0, 0, 0}, {4, 1, 4},
-                             GetParam() == Support::DynamicDeactivated ? 1.0f : 0.0f);
+    SceneObject* shelf =
+        box("shelf", {0, 0, 0}, {4, 1, 4}, GetParam() == Support::DynamicDeactivated ? 1.0f : 0.0f);
     SceneObject* crate = box("crate", {0, 1.0f, 0}, {1, 1, 1}, 1.0f);
     steps(200);
     ASSERT_TRUE(body(crate)->isSleeping());
     switch (GetParam()) {
         case Support::DynamicDeactivated:
-        case Support::StaticDeactivated: shelf->setActive(false); break;
-        case Support::StaticMovedAway: shelf->setPosition({20, 0, 0}); break;
-        case Support::StaticDisabled: shelf->getComponent<BoxCollider>()->setEnabled(false); break;
+        case Support::StaticDeactivated:
+            shelf->setActive(false);
+            break;
+        case Support::StaticMovedAway:
+            shelf->setPosition({20, 0, 0});
+            break;
+        case Support::StaticDisabled:
+            shelf->getComponent<BoxCollider>()->setEnabled(false);
+            break;
     }
     steps(30);
     EXPECT_NEAR(crate->position().y, 0.0f, 0.02f);  // down on the ground
 }
 
+std::string supportName(const ::testing::TestParamInfo<Support>& info) {
+    const char* names[] = {"DynamicDeactivated", "StaticDeactivated", "StaticMovedAway",
+                           "StaticDisabled"};
+    return std::string(names[static_cast<int>(info.param)]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SupportTest,
                          ::testing::Values(Support::DynamicDeactivated, Support::StaticDeactivated,
-                                           Support::StaticMovedAway, Support::StaticDisabled));
+                                           Support::StaticMovedAway, Support::StaticDisabled),
+                         supportName);
 
 TEST_F(BodyLifecycleTest, SubsystemTakesInObjectsThatExistedBeforeIt) {
     physics.reset();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 
 #include "PhysicsTestSupport.h"
 
@@ -12,6 +13,7 @@ TEST_F(ContactsTest, LandingBeginsOnceOnBothSidesAndLiftingEndsIt) {
     SceneObject* crate = box("crate", {0, 2, 0}, {1, 1, 1}, 2.0f);
     PhysicsProbe* groundProbe = probe(ground, "ground");
     PhysicsProbe* crateProbe = probe(crate, "crate");
+    probe(crate, "disabled")->setEnabled(false);
     steps(60);
     ASSERT_EQ(contactLog(), (Log{"ground:begin:crate", "crate:begin:ground"}));
     EXPECT_NEAR(crate->position().y, 1.0f, 0.02f);
@@ -58,6 +60,7 @@ TEST_F(ContactsTest, TriggerReportsEnterAndExitWithoutStoppingTheBody) {
 }
 
 struct FastShot {
+    const char* name;
     CollisionDetection detection;
     bool triggerTarget;
     bool stopped;
@@ -90,13 +93,26 @@ TEST_P(FastShotTest, ContinuousDetectionCatchesWhatASingleStepJumpsOver) {
     }
 }
 
+std::string shotName(const ::testing::TestParamInfo<FastShot>& info) {
+    return std::string(info.param.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FastShotTest,
-    ::testing::Values(FastShot{CollisionDetection::Continuous, false, true, {"shot:begin:wall"}},
-                      FastShot{CollisionDetection::Discrete, false, false, {}},
-                      FastShot{CollisionDetection::Continuous, true, false,
+    ::testing::Values(FastShot{"ContinuousIntoSolid",
+                               CollisionDetection::Continuous,
+                               false,
+                               true,
+                               {"shot:begin:wall"}},
+                      FastShot{"DiscreteIntoSolid", CollisionDetection::Discrete, false, false, {}},
+                      FastShot{"ContinuousThroughTrigger",
+                               CollisionDetection::Continuous,
+                               true,
+                               false,
                                {"shot:enter:wall", "shot:exit:wall"}},
-                      FastShot{CollisionDetection::Discrete, true, false, {}}));
+                      FastShot{
+                          "DiscreteThroughTrigger", CollisionDetection::Discrete, true, false, {}}),
+    shotName);
 
 TEST_F(ContactsTest, ObjectDeactivatedDuringDeliveryGetsNoMoreContacts) {
     box("blockA", {-1, 0, 0}, {2, 1, 4});
@@ -164,6 +180,14 @@ std::vector<std::string> dropHeap(World& w) {
         out.push_back(line);
     }
     return out;
+}
+
+TEST_F(ContactsTest, HeapAtRestIsQuiet) {
+    dropHeap(world);
+    for (int i = 0; i < 150; ++i) world.step();
+    std::size_t settled = contactLog().size();
+    for (int i = 0; i < 100; ++i) world.step();
+    EXPECT_EQ(contactLog().size(), settled);  // resting contacts neither flicker nor drop
 }
 
 TEST_F(ContactsTest, SameSeedReplaysContactsAndPosesExactly) {

@@ -22,13 +22,20 @@ TEST_P(FilterTest, IgnoredPairsAndLayersNeitherTouchNorReport) {
     crate->setLayer(8);
     probe(crate, "crate");
     switch (GetParam().what) {
-        case Ignoring::Nothing: break;
-        case Ignoring::ThePair:
-            Physics::ignoreCollision(*crate->getComponent<Collider>(), *ground->getComponent<Collider>());
-            Physics::ignoreCollision(*crate->getComponent<Collider>(), *pickup->getComponent<Collider>());
+        case Ignoring::Nothing:
             break;
-        case Ignoring::TheirLayers: Physics::ignoreLayerCollision(8, 9); break;
-        case Ignoring::OtherLayers: Physics::ignoreLayerCollision(8, 10); break;
+        case Ignoring::ThePair:
+            Physics::ignoreCollision(*crate->getComponent<Collider>(),
+                                     *ground->getComponent<Collider>());
+            Physics::ignoreCollision(*crate->getComponent<Collider>(),
+                                     *pickup->getComponent<Collider>());
+            break;
+        case Ignoring::TheirLayers:
+            Physics::ignoreLayerCollision(8, 9);
+            break;
+        case Ignoring::OtherLayers:
+            Physics::ignoreLayerCollision(8, 10);
+            break;
     }
     steps(60);
     if (GetParam().lands) {
@@ -40,11 +47,17 @@ TEST_P(FilterTest, IgnoredPairsAndLayersNeitherTouchNorReport) {
     }
 }
 
+std::string filterName(const ::testing::TestParamInfo<Filter>& info) {
+    const char* names[] = {"Nothing", "ThePair", "TheirLayers", "OtherLayers"};
+    return std::string(names[static_cast<int>(info.param.what)]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FilterTest,
                          ::testing::Values(Filter{Ignoring::Nothing, true},
                                            Filter{Ignoring::ThePair, false},
                                            Filter{Ignoring::TheirLayers, false},
-                                           Filter{Ignoring::OtherLayers, true}));
+                                           Filter{Ignoring::OtherLayers, true}),
+                         filterName);
 
 TEST_F(PhysicsTest, IgnoringWhileTouchingEndsTheContactAndUndoingRestoresIt) {
     SceneObject* ground = box("ground", {0, 0, 0}, {10, 1, 10});

@@ -8,7 +8,7 @@ namespace {
 constexpr float kStep = World::kPhysicsStep;
 
 class ForcesTest : public PhysicsTest {
-protected:
+  protected:
     // A 2 kg ball floating free: no gravity, no drag.
     SceneObject* floater(Vec3 at = {0, 0, 0}) {
         SceneObject* o = ball("floater", at, 0.5f, 2.0f);
@@ -45,12 +45,19 @@ TEST_P(ForceModeTest, ActsInTheNextStepOnlyAndScalesByMassAsItsModeSays) {
 }
 
 // Mass 2 kg throughout.
+std::string modeName(const ::testing::TestParamInfo<Push>& info) {
+    const char* names[] = {"Force", "Acceleration", "Impulse", "VelocityChange"};
+    return std::string(names[static_cast<int>(info.param.mode)]);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, ForceModeTest,
-    ::testing::Values(Push{ForceMode::Force, {10, 0, -4}, {10 / 2.0f * kStep, 0, -4 / 2.0f * kStep}},
-                      Push{ForceMode::Acceleration, {10, 0, 0}, {10 * kStep, 0, 0}},
-                      Push{ForceMode::Impulse, {10, 6, 0}, {5, 3, 0}},
-                      Push{ForceMode::VelocityChange, {10, 0, 0}, {10, 0, 0}}));
+    ::testing::Values(
+        Push{ForceMode::Force, {10, 0, -4}, {10 / 2.0f * kStep, 0, -4 / 2.0f * kStep}},
+        Push{ForceMode::Acceleration, {10, 0, 0}, {10 * kStep, 0, 0}},
+        Push{ForceMode::Impulse, {10, 6, 0}, {5, 3, 0}},
+        Push{ForceMode::VelocityChange, {10, 0, 0}, {10, 0, 0}}),
+    modeName);
 
 TEST_F(ForcesTest, GravityPullsEachStepAndCanBeChangedOrTurnedOff) {
     EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
@@ -82,7 +89,8 @@ TEST_F(ForcesTest, DragTakesItsRateOfTheVelocityEachStep) {
     body(o)->setAngularVelocity({0, 4, 0});
     steps(2);
     EXPECT_NEAR(body(o)->velocity().x, 10.0f * (1 - 2.0f * kStep) * (1 - 2.0f * kStep), 1e-4f);
-    EXPECT_NEAR(body(o)->angularVelocity().y, 4.0f * (1 - 5.0f * kStep) * (1 - 5.0f * kStep), 1e-4f);
+    EXPECT_NEAR(body(o)->angularVelocity().y, 4.0f * (1 - 5.0f * kStep) * (1 - 5.0f * kStep),
+                1e-4f);
 }
 
 TEST_F(ForcesTest, TorqueImpulseTurnsByTheInverseInertia) {
@@ -148,14 +156,15 @@ TEST_F(ForcesTest, KinematicBodyFollowsItsPlacementAndShovesDynamicOnes) {
     }
     EXPECT_NEAR(plough->position().x, 2.0f, 1e-4f);
     EXPECT_NEAR(plough->position().y, 1.0f, 1e-6f);  // no gravity for it
-    EXPECT_GT(crate->position().x, 2.5f);             // pushed ahead of it
+    EXPECT_GT(crate->position().x, 2.5f);            // pushed ahead of it
 }
 
 TEST_F(ForcesTest, ExplosionPushesAwayWithFalloffAndNothingBeyondItsRadius) {
     SceneObject* near = floater({2, 0, 0});
     SceneObject* far = ball("far", {0, 0, 12}, 0.5f, 2.0f);
     body(far)->useGravity = false;
-    for (SceneObject* o : {near, far}) body(o)->addExplosionForce(100, {0, 0, 0}, 10, 0, ForceMode::Impulse);
+    for (SceneObject* o : {near, far})
+        body(o)->addExplosionForce(100, {0, 0, 0}, 10, 0, ForceMode::Impulse);
     steps(1);
     // Nearest point of the ball to the blast is 1.5 away: 100 × (1 − 0.15) N·s on 2 kg.
     EXPECT_NEAR(body(near)->velocity().x, 85.0f / 2.0f, 1e-3f);

@@ -27,7 +27,7 @@ inline std::vector<std::string>& contactLog() {
 // Writes "label:begin:other", "label:end:other", "label:enter:other", "label:exit:other"
 // (other = the other collider's object name) to contactLog().
 class PhysicsProbe : public Component {
-public:
+  public:
     std::string label = "probe";
     bool deactivateOnBegin = false;
     Collision lastBegin;
@@ -41,7 +41,7 @@ public:
     void onTriggerBegin(Collider& other) { note("enter", other.object().name()); }
     void onTriggerEnd(Collider& other) { note("exit", other.object().name()); }
 
-private:
+  private:
     void note(const char* what, const std::string& other) {
         contactLog().push_back(label + ":" + what + ":" + other);
     }
@@ -50,7 +50,7 @@ private:
 using Log = std::vector<std::string>;
 
 class PhysicsTest : public WorldTest {
-protected:
+  protected:
     PhysicsTest() : physics(makePhysicsSubsystem(world)) { contactLog().clear(); }
 
     // A box; mass 0 makes it static.

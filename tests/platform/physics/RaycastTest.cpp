@@ -4,7 +4,7 @@ namespace ir::test {
 namespace {
 
 class RaycastTest : public PhysicsTest {
-protected:
+  protected:
     // Unit boxes along +x, made out of distance order.
     void row() {
         box("far", {10, 0, 0}, {1, 1, 1});
@@ -49,8 +49,9 @@ TEST_F(RaycastTest, LayerMaskAndTriggerChoiceSelectWhatIsSeen) {
     EXPECT_EQ(names(Physics::raycastAll(o, x)), (Log{"near", "middle", "far"}));
     EXPECT_EQ(names(Physics::raycastAll(o, x, kInfiniteDistance, ~layerBit(3))),
               (Log{"middle", "far"}));
-    EXPECT_EQ(names(Physics::raycastAll(o, x, kInfiniteDistance, kAllLayers, QueryTriggers::Ignore)),
-              (Log{"near", "far"}));
+    EXPECT_EQ(
+        names(Physics::raycastAll(o, x, kInfiniteDistance, kAllLayers, QueryTriggers::Ignore)),
+        (Log{"near", "far"}));
     EXPECT_EQ(names(Physics::raycastAll(o, x, kInfiniteDistance, layerBit(3))), (Log{"near"}));
 }
 
