@@ -26,6 +26,7 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
+#include "run/Autoplay.h"
 
 namespace ir::app {
 namespace {
@@ -98,7 +99,10 @@ int runWindow(const Options& o, World& world, std::ofstream& trace, InputSystem&
     if (o.inputFile.empty()) {  // a script drives a window run just as it drives a headless one
         auto source = std::make_unique<SdlInput>(loop.sdlWindow());
         sdlInput = source.get();
-        input.setSource(std::move(source));
+        if (o.autoplay)  // the window's keys and touches still reach the game
+            input.setSource(std::make_unique<Autoplay>(world, std::move(source)));
+        else
+            input.setSource(std::move(source));
     }
     loop.setEventSink([sdlInput](const SDL_Event& e) {
         if (sdlInput) sdlInput->handle(e);
@@ -134,6 +138,8 @@ int run(const Options& o, const char* argv0) {
     if (!o.inputFile.empty())
         input.setSource(std::make_unique<ScriptedInput>(std::move(script), o.windowWidth,
                                                         o.windowHeight));
+    else if (o.autoplay)
+        input.setSource(std::make_unique<Autoplay>(world));
     NullServices headlessServices;
     App::setBackend(&headlessServices);
     installRenderHooks();

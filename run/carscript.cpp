@@ -1,7 +1,22 @@
 #include "run/carscript.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/SettingsKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
+#include "platform/services/App.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/Tween.h"
+#include "run/ObjectLookAt.h"
 
 namespace ir {
 
@@ -16,6 +31,69 @@ bool carscript::isStartingScenario = true;
 bool carscript::isTruckCrashed = false;
 carscript::StromStatus carscript::stromstatus = carscript::StromStatus::deactive;
 
+namespace {
+
+ObjectRef g_vehicle;
+
+// Scene objects of the sound table, by slot.
+constexpr const char* kSoundObjects[carscript::kSoundSlots] = {
+    nullptr,  // the music slot: one of three, drawn at start
+    "sounds/snd_btnclick",
+    "sounds/snd_collect_coin",
+    "sounds/snd_collect_ammo",
+    "sounds/snd_collect_nitro",
+    "sounds/snd_military_alarm",
+    "sounds/snd_military_attack",
+    "sounds/snd_military_baseunderattack",
+    "sounds/snd_military_CoverMe",
+    "sounds/snd_military_enemydown",
+    "sounds/snd_military_enemyspotted",
+    "sounds/snd_military_fire",
+    "sounds/snd_military_getready",
+    "sounds/snd_military_GoGoGo",
+    "sounds/snd_military_ineedbackup",
+    "sounds/snd_military_letsmove",
+    "sounds/snd_military_moveout",
+    "sounds/snd_military_reloading",
+};
+
+constexpr Vec3 kIntroCameraAngles{18, 180, 0};
+
+// Objects the vehicle switches on or off may start inactive, so they are found either way.
+SceneObject* findNamed(const World& world, std::string_view path) {
+    if (SceneObject* o = world.find(path)) return o;
+    return world.findIncludingInactive(path);
+}
+
+void activateWithChildren(SceneObject& o) {
+    o.setActive(true);
+    for (SceneObject* child : o.children()) activateWithChildren(*child);
+}
+
+void setCameraEnabled(const ObjectRef& ref, bool enabled) {
+    if (SceneObject* o = ref.get())
+        if (Camera* cam = o->getComponent<Camera>()) cam->setEnabled(enabled);
+}
+
+}  // namespace
+
+IR_COMPONENT(carscript) {
+    c.field("cameraShot", &carscript::cameraShot);
+    c.field("listOfWeapons", &carscript::listOfWeapons);
+    c.field("tornadoEffect", &carscript::tornadoEffect);
+    c.op("StartingScenario", &carscript::StartingScenario);
+    c.op("StartBGMusic", &carscript::StartBGMusic);
+    c.op("StopBGMusic", &carscript::StopBGMusic);
+    c.op("StartCameraShaking", &carscript::StartCameraShaking);
+    c.op("StopCameraShaking", &carscript::StopCameraShaking);
+    c.op("CameraShake", &carscript::CameraShake);
+    c.op("ChangeCameraShot", &carscript::ChangeCameraShot);
+    c.op("StopCameraShot", &carscript::StopCameraShot);
+    c.op("Start_Machinegun", &carscript::Start_Machinegun);
+    c.op("Start_Machinegun_Primary", &carscript::Start_Machinegun_Primary);
+    c.op("Start_Machinegun_Seconday", &carscript::Start_Machinegun_Seconday);
+}
+
 void carscript::resetRunState() {
     carInitialSpeed = carMaxSpeed = carPowerSpeed = 0;
     isGameOver = blnPause = isTruckCrashed = false;
@@ -24,6 +102,225 @@ void carscript::resetRunState() {
     isStartingScenario = true;
     stromstatus = StromStatus::deactive;
 }
+
+SceneObject* carscript::playerVehicle() {
+    return g_vehicle.get();
+}
+
+float carscript::tiltX() {
+    const Vec3 a = Input::acceleration();
+    const float length = glm::length(a);
+    return length > 1e-6f ? a.x / length : 0.0f;
+}
+
+AudioSource* carscript::sound(sounds slot) const {
+    return arrSounds[static_cast<std::size_t>(slot)].get();
+}
+
+void carscript::playSlot(sounds slot) {
+    if (AudioSource* s = sound(slot)) s->play();
+}
+
+// --- creation and start ---
+
+void carscript::onCreate() {
+    g_vehicle = &object();
+    App::setSleepTimeout(SleepTimeout::NeverSleep);
+    stromstatus = StromStatus::deactive;
+    Settings& settings = Settings::current();
+    settings.setInt(keys::totalfights, settings.getInt(keys::totalfights) + 1);
+    isTruckCrashed = false;
+    isStartingScenario = true;
+
+    // The named camera is read first: it stands in for the scene's main camera when that one's
+    // object has not been switched on yet (the vehicle may be created before it).
+    Camera* named = nullptr;
+    if (SceneObject* cam = findNamed(world(), "Main Camera")) named = cam->getComponent<Camera>();
+    Camera* main = Camera::main();
+    mainCamera = main ? main : named;
+    if (Camera* m = mainCamera.get()) m->setEnabled(false);
+
+    runDistance = 0;
+    if (SceneObject* power = findNamed(world(), "power1")) {
+        goStromPower = power;
+        power->setActive(false);
+    }
+    camMain = named;
+}
+
+void carscript::onStart() {
+    App::setSleepTimeout(SleepTimeout::NeverSleep);
+    static const Name kIntro("StartingScenario");
+    startRoutine(StartingScenario(), kIntro);
+    objGamePlayUI = findNamed(world(), "scriptObject");
+    objLight = findNamed(world(), "Directional_light");
+    // The delayed WaitCall, which takes the death explosion from the HUD, arrives with the HUD.
+
+    const int music = Random::range(1, 4);
+    for (int slot = 0; slot < kSoundSlots; ++slot) {
+        const std::string path =
+            slot == 0 ? "sounds/snd_bg" + std::to_string(music) : kSoundObjects[slot];
+        SceneObject* o = findNamed(world(), path);
+        arrSounds[static_cast<std::size_t>(slot)] = o ? o->getComponent<AudioSource>() : nullptr;
+    }
+    static const Name kMusic("StartBGMusic");
+    invoke(kMusic, 1.0f);
+
+    carInitialSpeed = kStartSpeed;
+    carMaxSpeed = kMaxSpeed;
+    carPowerSpeed = kPowerSpeed;
+    carTransform = &object();
+    roadBoundary = kRoadBoundary;
+    carTurnAngle = kTurnGain;
+
+    carRenderers.clear();
+    for (Renderer* r : object().getComponentsInChildren<Renderer>())
+        if (r->enabled()) carRenderers.emplace_back(r);
+
+    stromstatus = StromStatus::deactive;
+    lastPosition = object().position();
+    blnPause = false;
+
+    weaponPrimary_ = findNamed(world(), "Weapon_Primary");
+    weaponSecondary_ = findNamed(world(), "Weapon_Secondary");
+}
+
+// The intro: the intro camera watches the start, then flies behind the vehicle and hands over
+// to the main camera. 4.2 s of scaled time in all.
+Routine carscript::StartingScenario() {
+    ObjectRef introCam = findNamed(world(), "startingscenario_cam");
+    Ref<ObjectLookAt> lookAt;
+    if (introCam) lookAt = introCam->getComponent<ObjectLookAt>();
+    co_await wait(0.2f);
+
+    if (SceneObject* fx = findNamed(world(), "startingscenario/BasicExplosion"))
+        activateWithChildren(*fx);
+    playSlot(sounds::military_alarm);
+    playSlot(sounds::military_GoGoGo);
+    co_await wait(1.2f);
+
+    playSlot(sounds::military_getready);
+    co_await wait(1.8f);
+
+    const TweenOptions flight{.time = 0.5f, .easing = Ease::linear, .space = Space::World};
+    if (ObjectLookAt* look = lookAt.get()) look->setEnabled(false);
+    if (SceneObject* cam = introCam.get()) {
+        Tween::moveTo(*cam, Vec3{0, 7, cam->position().z}, flight);
+        Tween::rotateTo(*cam, kIntroCameraAngles, flight);
+    }
+    co_await wait(0.5f);
+
+    if (SceneObject* cam = introCam.get())
+        Tween::moveTo(*cam, TweenGoal::z(object().position().z - 10), flight);
+    co_await wait(0.5f);
+
+    if (Camera* main = mainCamera.get()) {
+        if (SceneObject* cam = introCam.get()) main->object().setPosition(cam->position());
+        setCameraEnabled(introCam, false);
+        main->setEnabled(true);
+    } else {
+        setCameraEnabled(introCam, false);
+    }
+    isStartingScenario = false;
+    carInitialSpeed = kDriveSpeed;
+}
+
+// --- every frame ---
+
+void carscript::onFrame() {
+    if (isGameOver || blnPause) return;
+    SceneObject& car = object();
+
+    Vec3 p = car.position();
+    runDistance += std::fabs(std::trunc(glm::distance(p, lastPosition)) - 0.8f);
+    lastPosition = p;
+
+    turnAngle = (p.x > roadBoundary || p.x < -roadBoundary) ? kOffRoadGain : carTurnAngle;
+
+    const float nx = tiltX();
+    car.setEulerAngles({0, nx * turnAngle, 0});
+    if (nx * 100 >= 70 || nx * 100 <= -70) {
+        // A strongly tilted device drives straight, and the next frame steers with gain 0.
+        car.setEulerAngles({0, 0, 0});
+        carTurnAngle = 0;
+    } else {
+        carTurnAngle = kTurnGain;
+    }
+
+    if (Input::getKey(Key::Left)) {
+        p = car.position();
+        car.setPosition({kKeyLaneX, p.y, p.z});
+    }
+    if (Input::getKey(Key::Right)) {
+        p = car.position();
+        car.setPosition({-kKeyLaneX, p.y, p.z});
+    }
+
+    if (isCameraShaking)
+        if (Camera* main = mainCamera.get()) CameraShake(&main->object());
+}
+
+void carscript::onPhysicsStep() {
+    if (isGameOver || blnPause) return;
+    SceneObject& car = object();
+    translation = Time::fixedDeltaTime() * carInitialSpeed;
+    car.translate({0, 0, -translation}, Space::Self);
+    Vec3 p = car.position();
+    if (p.x > roadBoundary) car.setPosition({roadBoundary, p.y, p.z});
+    p = car.position();
+    if (p.x < -roadBoundary) car.setPosition({-roadBoundary, p.y, p.z});
+}
+
+void carscript::onDestroy() {
+    if (g_vehicle.get() == &object()) g_vehicle = ObjectRef();
+}
+
+// --- named operations ---
+
+void carscript::StartBGMusic() {
+    playSlot(sounds::bg);
+}
+
+void carscript::StopBGMusic() {
+    if (AudioSource* s = sound(sounds::bg)) s->stop();
+}
+
+void carscript::CameraShake(SceneObject* objCam) {
+    if (!objCam) return;
+    const Vec3 p = objCam->position();
+    const float x = Random::range(p.x - kShake, p.x + kShake);
+    const float y = Random::range(p.y - kShake, p.y + kShake);
+    const float z = Random::range(p.z - kShake, p.z + kShake);
+    objCam->setPosition({x, y, z});
+}
+
+void carscript::ChangeCameraShot() {
+    if (cameraShot.empty()) return;
+    setCameraEnabled(
+        cameraShot[static_cast<std::size_t>(Random::range(0, static_cast<int>(cameraShot.size())))],
+        true);
+}
+
+void carscript::StopCameraShot() {
+    for (const ObjectRef& shot : cameraShot) setCameraEnabled(shot, false);
+}
+
+void carscript::Start_Machinegun() {
+    static const Name kFire("Fire");
+    object().sendMessage(kFire);
+}
+
+void carscript::Start_Machinegun_Primary() {
+    static const Name kFire("Fire_Primary");
+    if (SceneObject* w = weaponPrimary_.get()) w->sendMessage(kFire);
+}
+
+void carscript::Start_Machinegun_Seconday() {
+    static const Name kFire("Fire_Secondary");
+    if (SceneObject* w = weaponSecondary_.get()) w->sendMessage(kFire);
+}
+
+// --- trace ---
 
 namespace {
 void traceRunState(const World&, TraceLine& line) {
@@ -34,10 +331,16 @@ void traceRunState(const World&, TraceLine& line) {
     line.add("blnPause", carscript::blnPause);
     line.add("isStartingScenario", carscript::isStartingScenario);
     line.add("stromstatus", static_cast<int>(carscript::stromstatus));
+    line.add("totalcash", Settings::current().getInt(keys::totalcash));
+    if (const SceneObject* car = carscript::playerVehicle()) {
+        const Vec3 p = car->position();
+        line.add("x", p.x);
+        line.add("y", p.y);
+        line.add("z", p.z);
+        line.add("yaw", car->eulerAngles().y);
+    }
 }
 [[maybe_unused]] const bool registered = registerTraceSource(&traceRunState);
 }  // namespace
-
-IR_COMPONENT(carscript) {}
 
 }  // namespace ir

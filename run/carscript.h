@@ -2,13 +2,58 @@
 // The player vehicle: drives forward at the run's speed, steers by tilt or the arrow keys within
 // the road, counts the distance, plays the intro and owns the run state that the whole gameplay
 // scene reads and writes.
+#include <array>
+#include <vector>
+
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Routine.h"
 
 namespace ir {
 
+class AudioSource;
+class Camera;
+class Renderer;
+class SceneObject;
+
 class carscript : public Component {
-public:
+  public:
     enum class StromStatus : int { deactive = 0, running = 1, blinking = 2, finished = 3, FOV = 4 };
+
+    // Slots of the sound table; each names the scene object under "sounds/" it is taken from.
+    enum class sounds : int {
+        bg,
+        buttonclick,
+        coincollect,
+        ammocollect,
+        nitro,
+        military_alarm,
+        military_attack,
+        military_baseunderattack,
+        military_CoverMe,
+        military_enemydown,
+        military_enemyspotted,
+        military_fire,
+        military_getready,
+        military_GoGoGo,
+        military_ineedbackup,
+        military_letsmove,
+        military_moveout,
+        military_reloading,
+        length
+    };
+    static constexpr int kSoundSlots = static_cast<int>(sounds::length);
+
+    static constexpr float kStartSpeed = 40;  // during the intro
+    static constexpr float kDriveSpeed = 60;  // once the intro ends
+    static constexpr float kMaxSpeed = 80;
+    static constexpr float kPowerSpeed = 150;
+    static constexpr float kRoadBoundary = 6.5f;
+    static constexpr float kTurnGain = 30;     // degrees per unit of tilt
+    static constexpr float kOffRoadGain = 10;  // while beyond the road boundary
+    static constexpr float kKeyLaneX = 4;      // left arrow: +x, right arrow: -x
+    static constexpr float kShake = 0.05f;     // camera jitter per axis, world units
 
     // --- run state: one set per process, kept across reloads of the gameplay scene ---
     static float carInitialSpeed;  // current forward speed, units per second
@@ -24,6 +69,65 @@ public:
 
     // Back to the values at first use (tests; a new process).
     static void resetRunState();
+    // The object of the most recently created vehicle component, or null once it is gone.
+    static SceneObject* playerVehicle();
+
+    // --- instance data ---
+    float translation = 0;   // forward distance of the last physics step
+    float carTurnAngle = 0;  // steering gain for the next frame
+    float turnAngle = 0;     // steering gain of this frame
+    // Read and written by the contact, pickup and power-up side of the vehicle.
+    float tempCarSpeed = 0;
+    int cashValueIncrement = 20;
+    ObjectRef carTransform;
+    float roadBoundary = 0;
+    bool isBlinking = false;
+    float BlinkingStartTime = 0;
+    float BlinkingEndTime = 3;
+    float flickerReset = 0;
+    std::vector<Ref<Renderer>> carRenderers;
+    bool isCameraShaking = false;
+    ObjectRef goStromPower;
+    Ref<Camera> camMain;
+    std::vector<ObjectRef> cameraShot;     // scene: cameras of the death sequence
+    std::vector<ObjectRef> listOfWeapons;  // scene: primary, then secondary weapon object
+    Vec3 lastPosition{0};
+    ObjectRef playerExplosion;
+    ObjectRef tornadoEffect;  // scene
+    ObjectRef objGamePlayUI;
+    ObjectRef objLight;
+    Ref<Camera> mainCamera;
+    std::array<Ref<AudioSource>, kSoundSlots> arrSounds;
+    float fStromPowerStartTimer = 0;
+    float fStromPowerEndTimer = 12;
+
+    void onCreate();
+    void onStart();
+    void onFrame();
+    void onPhysicsStep();
+    void onDestroy();
+
+    Routine StartingScenario();
+    void StartBGMusic();
+    void StopBGMusic();
+    void StartCameraShaking() { isCameraShaking = true; }
+    void StopCameraShaking() { isCameraShaking = false; }
+    void CameraShake(SceneObject* objCam);
+    void ChangeCameraShot();
+    void StopCameraShot();
+    void Start_Machinegun();
+    void Start_Machinegun_Primary();
+    void Start_Machinegun_Seconday();
+
+    // The slot's source, or null when the scene has none there.
+    AudioSource* sound(sounds slot) const;
+    // The tilt's x component as steering reads it: the acceleration normalised to length 1.
+    static float tiltX();
+
+  private:
+    void playSlot(sounds slot);
+
+    ObjectRef weaponPrimary_, weaponSecondary_;
 };
 
 }  // namespace ir

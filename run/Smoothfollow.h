@@ -1,0 +1,23 @@
+#pragma once
+// Keeps the main camera behind and above the player vehicle, looking down the road. It follows
+// the vehicle along the road only, never sideways, and goes on while the run is paused.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Handle.h"
+
+namespace ir {
+
+class Camera;
+
+class Smoothfollow : public Component {
+  public:
+    static ObjectRef mycontroller;  // the player vehicle
+    float distance = 0;             // behind the vehicle along z; replaced per vehicle at start
+    float camYPos = 0;              // height; replaced per vehicle at start
+    ObjectRef trCam;
+    Ref<Camera> cam1;
+
+    void onStart();
+    void onFrame();
+};
+
+}  // namespace ir

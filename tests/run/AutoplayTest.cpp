@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/Autoplay.h"
+#include "tests/run/CarscriptTestSupport.h"
+
+namespace ir::test {
+namespace {
+
+struct Block {
+    float x, z, width;
+    bool active = true;
+};
+
+std::string obstacles(const std::vector<Block>& blocks) {
+    std::string out;
+    int i = 0;
+    for (const Block& b : blocks) {
+        out += "  - name: block" + std::to_string(i++) + "\n    tag: tagObstacles\n" +
+               "    active: " + (b.active ? "true" : "false") + "\n    position: [" +
+               std::to_string(b.x) + ", 0, " + std::to_string(b.z) + "]\n" +
+               "    components: [{MeshRenderer: {mesh: {primitive: box, size: [" +
+               std::to_string(b.width) + ", 2, 2]}}}]\n";
+    }
+    return out;
+}
+
+// A vehicle 3 wide and 4 long, driven by the autoplay at a fixed speed.
+struct AutoRun {
+    explicit AutoRun(const std::vector<Block>& blocks, float speed = 84) : speed_(speed) {
+        auto source = std::make_unique<Autoplay>(rig.world);
+        driver = source.get();
+        rig.input.setSource(std::move(source));
+        rig.load(runScene(obstacles(blocks),
+                          "carscript\n      - MeshRenderer: {mesh: {primitive: box, size: [3, 2, "
+                          "4]}}"));
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            objects.push_back(&rig.named("block" + std::to_string(i)));
+        this->blocks = blocks;
+    }
+    // One frame; records the clearance to every active block beside the vehicle.
+    void step() {
+        carscript::carInitialSpeed = speed_;
+        rig.run(1);
+        const Vec3 car = rig.car().position();
+        xs.push_back(car.x);
+        tilts.push_back(driver->tilt());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (!objects[i]->activeInHierarchy()) continue;
+            const Vec3 o = objects[i]->position();
+            if (std::fabs(car.z - o.z) > 1 + 2) continue;  // half lengths: block 1, vehicle 2
+            const float gap = std::fabs(car.x - o.x) - (1.5f + blocks[i].width / 2);
+            minGap = std::min(minGap, gap);
+        }
+    }
+    void driveTo(float z) {
+        while (rig.car().position().z > z && xs.size() < 5000) step();
+    }
+
+    VehicleRig rig;
+    Autoplay* driver = nullptr;
+    std::vector<Block> blocks;
+    std::vector<SceneObject*> objects;
+    std::vector<float> xs, tilts;
+    float minGap = 1e9f;
+    float speed_;
+};
+
+TEST(VehicleRigs, AutoplayDodgesIntoTheFreeLane) {
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+        float endX;  // the lane it holds at the end
+    };
+    const std::vector<Case> cases = {
+        {"centre blocked", {{0, -150, 2}}, -4},
+        {"slalom",
+         {{0, -150, 2}, {4, -150, 2}, {-4, -300, 2}, {0, -300, 2}, {4, -450, 2}, {-4, -450, 2}},
+         0},
+        {"a wall leaves one gap", {{-2.5f, -200, 8}}, 4},
+        {"a wall on the right", {{2.5f, -200, 8}}, -4},
+    };
+    for (const Case& c : cases) {
+        AutoRun run(c.blocks);
+        run.driveTo(-520);
+        EXPECT_GT(run.minGap, 0.0f) << c.what;
+        EXPECT_NEAR(run.xs.back(), c.endX, 0.3f) << c.what;
+        for (std::size_t i = 0; i < run.tilts.size(); ++i) {
+            EXPECT_LE(std::fabs(run.tilts[i]), Autoplay::kMaxTilt + 1e-6f) << c.what;
+            if (i > 0) {
+                EXPECT_LE(std::fabs(run.tilts[i] - run.tilts[i - 1]), 6 * 0.02f + 1e-5f)
+                    << c.what << " frame " << i;
+            }
+        }
+    }
+}
+
+TEST(VehicleRigs, AutoplayHoldsItsLaneWhenClearAndSeesObstaclesSwitchedOnLater) {
+    AutoRun run({{0, -200, 2, false}});
+    run.driveTo(-100);
+    for (float x : run.xs) EXPECT_EQ(x, 0.0f) << "an inactive block is not in the way";
+    run.objects[0]->setActive(true);  // a pool hands it out 100 units ahead
+    run.driveTo(-260);
+    EXPECT_GT(run.minGap, 0.0f);
+    EXPECT_GT(std::fabs(run.xs.back()), 3.0f);
+}
+
+TEST(VehicleRigs, AutoplayReplaysTheSameRunForTheSameSeed) {
+    const std::vector<Block> blocks = {{0, -120, 2}, {-4, -260, 2}, {4, -260, 2}};
+    AutoRun first(blocks, 60);
+    first.driveTo(-400);
+    AutoRun second(blocks, 60);
+    second.driveTo(-400);
+    EXPECT_EQ(first.xs, second.xs);
+    EXPECT_EQ(first.tilts, second.tilts);
+}
+
+}  // namespace
+}  // namespace ir::test
