@@ -1,5 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Gui.h"
 #include "platform/render/Light.h"
@@ -14,6 +16,24 @@ void RenderSystem::guiBegin(World&) { Gui::beginFrame(); }
 void RenderSystem::frameEnd(World&) {
     for (Renderer* r : Renderer::liveRenderers()) r->pose_.advance(r->object());
     for (Camera* c : Camera::allCameras()) c->pose_.advance(c->object());
+}
+
+bool RenderSystem::Frustum::contains(glm::vec3 centre, float radius) const {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+RenderSystem::Frustum RenderSystem::frustumOf(const glm::mat4& viewProjection,
+                                              std::uint32_t layers) {
+    Frustum f;
+    glm::mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
+    const glm::vec4 rows[4] = {m[0], m[1], m[2], m[3]};
+    const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                                 rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) f.planes[i] = planes[i] / glm::length(glm::vec3(planes[i]));
+    f.layers = layers;
+    return f;
 }
 
 void RenderSystem::build(RenderFrame& frame, float alpha) const {
@@ -43,7 +63,31 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
         fc.layerMask = static_cast<std::uint32_t>(c->cullingMask);
         fc.orthographic = c->orthographic;
     }
-    for (const Renderer* r : Renderer::liveRenderers()) r->submit(frame, r->pose_.at(alpha));
+    // Only what some camera can see is handed to the device: a road of thousands of objects
+    // draws only the stretch ahead.
+    frustums_.clear();
+    for (const FrameCamera& fc : frame.cameras)
+        frustums_.push_back(frustumOf(fc.projection * fc.view, fc.layerMask));
+    for (const Renderer* r : Renderer::liveRenderers()) {
+        Mat4 world = r->pose_.at(alpha);
+        Bounds local = r->localBounds();
+        if (!local.empty()) {
+            glm::vec3 centre = glm::vec3(world * glm::vec4(local.center(), 1.0f));
+            float scale = std::max({glm::length(glm::vec3(world[0])),
+                                    glm::length(glm::vec3(world[1])),
+                                    glm::length(glm::vec3(world[2]))});
+            float radius = glm::length(local.extents()) * scale;
+            std::uint32_t bit = 1u << (r->object().layer() & 31);
+            bool seen = false;
+            for (const Frustum& f : frustums_)
+                if ((f.layers & bit) && f.contains(centre, radius)) {
+                    seen = true;
+                    break;
+                }
+            if (!seen) continue;
+        }
+        r->submit(frame, world);
+    }
 
     const RenderFrame& gui = Gui::recorded();
     for (const GuiItem& g : gui.gui) {

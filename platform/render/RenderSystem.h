@@ -14,6 +14,16 @@ public:
 
     // alpha: 0 draws the previous game frame, 1 the latest.
     void build(RenderFrame& frame, float alpha) const;
+
+private:
+    // A camera's view volume as six planes (normals pointing inside) and the layers it draws.
+    struct Frustum {
+        glm::vec4 planes[6];
+        std::uint32_t layers;
+        bool contains(glm::vec3 centre, float radius) const;
+    };
+    static Frustum frustumOf(const glm::mat4& viewProjection, std::uint32_t layers);
+    mutable std::vector<Frustum> frustums_;  // scratch, reused every frame
 };
 
 }  // namespace ir

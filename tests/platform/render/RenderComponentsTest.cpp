@@ -111,3 +111,38 @@ TEST_F(RenderComponentsTest, PosesBlendBetweenGameFramesButTeleportsSnap) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+TEST_F(RenderComponentsTest, OnlyWhatSomeCameraSeesIsHandedToTheDevice) {
+    loadText(R"(
+objects:
+  - name: Main Camera
+    tag: MainCamera
+    components: [{Camera: {farClipPlane: 100, cullingMask: 1}}]
+  - name: ahead
+    position: [0, 0, 20]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: behind
+    position: [0, 0, -20]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: beyond the far plane
+    position: [0, 0, 300]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: other layer
+    layer: 5
+    position: [0, 0, 20]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: big and half in view
+    position: [0, 0, -5]
+    components: [{MeshRenderer: {mesh: {primitive: box, size: 20}, material: "materials/red"}}]
+)");
+    RenderSystem rs;
+    RenderFrame frame;
+    rs.build(frame, 1.0f);
+    EXPECT_EQ(frame.items.size(), 2u);  // "ahead" and the big box reaching into view
+}
+
+}  // namespace
+}  // namespace ir::test
