@@ -1,5 +1,6 @@
 #include "platform/render/Gui.h"
 
+#include "platform/input/Input.h"
 #include "platform/render/Assets.h"
 
 namespace ir::Gui {
@@ -13,6 +14,11 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+bool contains(const Rect& r, Vec2 bottomLeftPixel) {
+    const float x = bottomLeftPixel.x;
+    const float y = static_cast<float>(Input::screenHeight()) - bottomLeftPixel.y;
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 glm::vec4 tinted(const Color& c) {
     const Color& t = state().tint;
@@ -47,6 +53,18 @@ void label(const Rect& rect, std::string_view text, float size, TextAnchor ancho
     style.size = size;
     style.anchor = anchor;
     state().frame.addGuiText(*font, text, rect, style, tinted(Color()), state().depth);
+}
+
+bool button(const Rect& rect, std::string_view text) {
+    box(rect, {0.15f, 0.15f, 0.15f, 0.8f}, {0.9f, 0.9f, 0.9f, 1}, 2);
+    label(rect, text, 20, TextAnchor::MiddleCenter);
+    if (Input::getMouseButtonUp(0) && contains(rect, Input::mousePosition())) return true;
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::touch(i);
+        if (t.fingerId == 0 && t.phase == TouchPhase::Ended && contains(rect, t.position))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace ir::Gui

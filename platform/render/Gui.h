@@ -17,6 +17,9 @@ void drawTexture(const Rect& rect, const Texture& texture, const Rect& uv = {0, 
 void box(const Rect& rect, Color fill, Color border = {0, 0, 0, 0}, float borderWidth = 0);
 void label(const Rect& rect, std::string_view text, float size = 24,
            TextAnchor anchor = TextAnchor::UpperLeft, bool bold = false);
+// A box with a centred label. True in the frame the left mouse button, or touch 0, is released
+// inside `rect` (input positions count from the bottom left, GUI rects from the top left).
+bool button(const Rect& rect, std::string_view text);
 
 // The recorded items of this frame (the render module copies them into the drawn frame).
 const RenderFrame& recorded();

@@ -1,0 +1,203 @@
+#include "run/createtrack.h"
+
+#include "core/SettingsKeys.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+#include "platform/settings/Settings.h"
+#include "run/carscript.h"
+
+namespace ir {
+
+int createtrack::totalObstacles = 0;
+
+IR_COMPONENT(createtrack) {
+    c.field("weaponsCollectibles", &createtrack::weaponsCollectibles);
+    c.field("AddPointsCollectDist", &createtrack::AddPointsCollectDist);
+    c.field("AddWeaponsCollectDist", &createtrack::AddWeaponsCollectDist);
+    c.field("roadBoundary", &createtrack::roadBoundary);
+    c.field("lowDiffDist", &createtrack::lowDiffDist);
+    c.field("midDiffDist", &createtrack::midDiffDist);
+    c.field("highDiffDist", &createtrack::highDiffDist);
+    c.field("addAmmoCollectiblePrimaryAfter", &createtrack::addAmmoCollectiblePrimaryAfter);
+    c.field("addAmmoCollectibleSecondaryAfter", &createtrack::addAmmoCollectibleSecondaryAfter);
+    c.field("arrObstacles", &createtrack::arrObstacles);
+    c.field("arrEnemies", &createtrack::arrEnemies);
+    c.op("AddObstacles", &createtrack::AddObstacles);
+    c.op("AddEnemy", &createtrack::AddEnemy);
+    c.op("AddPointsCollectibles", &createtrack::AddPointsCollectibles);
+    c.op("AddWeaponsCollectiblePrimary", &createtrack::AddWeaponsCollectiblePrimary);
+    c.op("AddWeaponsCollectibleSecondary", &createtrack::AddWeaponsCollectibleSecondary);
+    c.op("setDifficulty", &createtrack::setDifficulty);
+    c.op("ChangeDifficulty", &createtrack::ChangeDifficulty);
+}
+
+namespace {
+const Name kAddObstacles("AddObstacles");
+const Name kAddPoints("AddPointsCollectibles");
+const Name kAddPrimary("AddWeaponsCollectiblePrimary");
+const Name kAddSecondary("AddWeaponsCollectibleSecondary");
+
+const Quat kNoRotation(1, 0, 0, 0);
+}  // namespace
+
+void createtrack::onCreate() {
+    totalObstacles = 0;
+    rng_ = world().makeRng();
+}
+
+void createtrack::onStart() {
+    auto fromList = [](const std::vector<ObjectRef>& list) {
+        return std::make_unique<GameObjectPool>(std::make_shared<std::vector<ObjectRef>>(list),
+                                                true);
+    };
+    cashPool = poolOfChildren("_gameitems/_cashCollectibles");
+    bulletPool = poolOfChildren("_gameitems/_bullets");
+    powerItemsPool = poolOfChildren("_gameitems/_powerItems");
+    smallExpPool = poolOfChildren("_gameitems/_explosions");
+    shellPool = poolOfChildren("_gameitems/_bulletShell");
+    grenadesPool = poolOfChildren("_gameitems/_grenades");
+    rocketsPool = poolOfChildren("_rockets");
+    missilesPool = poolOfChildren("_gameitems/_missiles");
+    enemiesPool = fromList(arrEnemies);
+    obstPool = fromList(arrObstacles);
+    powerLifePool = poolOfChildren("_gameitems/_powerLife");
+
+    currDifficulty = Difficulty::low;
+    Weapon_Primary = world().find("playertruck/Weapon_Primary");
+    Weapon_Secondary = world().find("playertruck/Weapon_Secondary");
+    switch (Settings::current().getInt(keys::selectedtank)) {
+        case 2:
+            weaponsCollectibles = {"ammo_bullet_SG", "ammo_rocket"};
+            break;
+        case 3:
+            weaponsCollectibles = {"ammo_bullet_SG", "ammo_missile"};
+            break;
+        default:
+            weaponsCollectibles = {"ammo_bullet_SG"};
+            break;
+    }
+    roadBoundary = 6.5f;
+
+    invokeRepeating(kAddObstacles, 5, 5);
+    invokeRepeating(kAddPoints, 4, 4);
+    invokeRepeating(kAddPrimary, 17, 17);
+    invokeRepeating(kAddSecondary, 25, 25);
+}
+
+void createtrack::onFrame() {
+    // The timers run in the phase after frame hooks, so cancelling here also stops one that is
+    // due in the frame the run ended.
+    if (!carscript::isGameOver) return;
+    cancelInvoke(kAddObstacles);
+    cancelInvoke(kAddPoints);
+    cancelInvoke(kAddPrimary);
+    cancelInvoke(kAddSecondary);
+}
+
+std::vector<ObjectRef> createtrack::getChilds(const SceneObject& objMain) {
+    std::vector<ObjectRef> out;
+    out.reserve(objMain.children().size());
+    for (SceneObject* child : objMain.children()) out.emplace_back(child);
+    return out;
+}
+
+std::unique_ptr<GameObjectPool> createtrack::poolOfChildren(const char* containerPath) const {
+    auto candidates = std::make_shared<std::vector<ObjectRef>>();
+    if (SceneObject* container = world().find(containerPath))
+        *candidates = getChilds(*container);
+    else
+        log::error(std::string("createtrack: no pool container \"") + containerPath + "\"");
+    return std::make_unique<GameObjectPool>(std::move(candidates), true);
+}
+
+bool createtrack::halted() const {
+    return carscript::blnPause || carscript::isGameOver;
+}
+
+SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
+    const int r = rng_.range(400, 500);
+    SceneObject* placed =
+        pool.SpawnRandom({0, 0, obstCurrentPos - static_cast<float>(r)}, kNoRotation);
+    if (placed) obstCurrentPos = placed->position().z;
+    return placed;
+}
+
+void createtrack::AddObstacles() {
+    if (halted() || totalObstacles > 9 || !obstPool) return;
+    // A full pool places nothing; the counters then wait for the next call unchanged.
+    if (countObstacles == 2) {
+        if (!placeAhead(*enemiesPool)) return;
+        countObstacles = 0;
+    } else {
+        if (!placeAhead(*obstPool)) return;
+        ++countObstacles;
+    }
+    ++totalObstacles;
+}
+
+void createtrack::AddEnemy() {
+    if (halted() || !enemiesPool) return;
+    placeAhead(*enemiesPool);
+}
+
+void createtrack::AddPointsCollectibles() {
+    if (halted() || carscript::isStartingScenario || !cashPool) return;
+    const Camera* cam = Camera::main();
+    if (!cam) return;
+    const float x = rng_.range(-roadBoundary, roadBoundary);
+    const float z = cam->object().position().z - static_cast<float>(AddPointsCollectDist);
+    cashPool->Spawn({x, 0, z}, kNoRotation, true);
+}
+
+// Ammunition pickups drop when a weapon reports fewer rounds than its threshold. No weapon can
+// report its rounds yet, so these timers run and place nothing.
+void createtrack::AddWeaponsCollectiblePrimary() {}
+void createtrack::AddWeaponsCollectibleSecondary() {}
+
+void createtrack::setDifficulty(const std::string& difficulty) {
+    float interval = 0;
+    if (difficulty == "low")
+        interval = 5;
+    else if (difficulty == "mid")
+        interval = 3.5f;
+    else if (difficulty == "high")
+        interval = 2.5f;
+    else
+        return;
+    cancelInvoke(kAddObstacles);
+    invokeRepeating(kAddObstacles, 0, interval);
+}
+
+void createtrack::ChangeDifficulty(const std::string& difficulty) {
+    // Reaching a phase's marker starts that phase and places the marker of the one after it.
+    const char* phase = nullptr;
+    const char* marker = nullptr;
+    int ahead = 0;
+    if (difficulty == "mid") {
+        phase = "low";
+        marker = "prefabs/obstacles/middiff";
+        ahead = lowDiffDist;
+    } else if (difficulty == "high") {
+        phase = "mid";
+        marker = "prefabs/obstacles/highdiff";
+        ahead = midDiffDist;
+    } else if (difficulty == "low") {
+        phase = "high";
+        marker = "prefabs/obstacles/lowdiff";
+        ahead = highDiffDist;
+    } else {
+        return;
+    }
+    setDifficulty(phase);
+    const Camera* cam = Camera::main();
+    if (!cam) {
+        log::error(std::string("createtrack: no main camera to place \"") + marker + "\" by");
+        return;
+    }
+    const float z = cam->object().position().z - static_cast<float>(ahead);
+    world().instantiate(marker, {0, 0, z}, kNoRotation);
+}
+
+}  // namespace ir

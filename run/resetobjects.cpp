@@ -1,0 +1,38 @@
+#include "run/resetobjects.h"
+
+#include "platform/render/Camera.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+#include "run/carscript.h"
+#include "run/createtrack.h"
+
+namespace ir {
+
+IR_COMPONENT(resetobjects) {
+    c.field("isFromPool", &resetobjects::isFromPool);
+}
+
+void resetobjects::onActivated() {
+    actualPosition = object().position();
+}
+
+void resetobjects::onDeactivated() {
+    if (isFromPool) object().setPosition(actualPosition);
+}
+
+void resetobjects::onFrame() {
+    if (carscript::isStartingScenario) return;
+    // The main camera comes on when the intro ends; once found it is kept, not searched for.
+    Camera* cam = camera_.get();
+    if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
+    if (!cam || object().position().z < cam->object().position().z + kBehindCamera) return;
+    if (!isFromPool) {
+        world().destroy(&object());
+        return;
+    }
+    if (object().compareTag("tagObstacles") && createtrack::totalObstacles > 0)
+        --createtrack::totalObstacles;
+    object().setActive(false);
+}
+
+}  // namespace ir

@@ -1,0 +1,27 @@
+#include "run/roadgenerator.h"
+
+#include "platform/physics/Collider.h"
+#include "platform/runtime/SceneObject.h"
+#include "run/carscript.h"
+
+namespace ir {
+
+IR_COMPONENT(roadgenerator) {
+    c.op("SwitchRoadBlocks", &roadgenerator::SwitchRoadBlocks);
+}
+
+void roadgenerator::onTriggerBegin(Collider& other) {
+    static const Name kSwitch("SwitchRoadBlocks");
+    // The delay lets the vehicle leave the block behind before it moves ahead.
+    if (other.object().compareTag("Player")) invoke(kSwitch, 2);
+}
+
+void roadgenerator::SwitchRoadBlocks() {
+    Addroad = kChainLength - object().position().z;
+    object().setPosition({0, 0, -Addroad});
+    ++cntTrack;
+    if (carscript::carInitialSpeed < carscript::carMaxSpeed)
+        carscript::carInitialSpeed += kSpeedStep;
+}
+
+}  // namespace ir
