@@ -19,7 +19,8 @@ public:
     World& world() const { return world_; }
     // Calls `set` with the object at `path` once the tree is complete. The path is relative to
     // the template's root when loading a template ("." is the root itself), else it starts at
-    // the scene's objects. No object there refuses the file.
+    // the scene's objects; a path starting with "/" always starts at the scene's objects. No
+    // object there refuses the file.
     void refer(const DataNode& pathNode, std::function<void(SceneObject*, const DataNode&)> set);
     // Refuses the node when no resource (template or asset) stands at the path.
     void requireResource(const DataNode& pathNode, const std::string& path) const;

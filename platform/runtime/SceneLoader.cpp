@@ -1,6 +1,8 @@
 #include "platform/runtime/SceneLoader.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/runtime/LoadContext.h"
 #include "platform/runtime/Log.h"
@@ -38,19 +40,33 @@ Vec3 readVec3(const DataNode& n) {
 }  // namespace
 
 void LoadContext::resolve() {
+    // The scene's roots by name, in file order, made once: many references into a scene of
+    // many objects stay linear.
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> rootsByName;
+    if (sceneRoots_ && !fixups_.empty())
+        for (SceneObject* r : *sceneRoots_) rootsByName[r->name()].push_back(r);
+    auto fromRoots = [&rootsByName](std::string_view path) -> SceneObject* {
+        const std::size_t slash = path.find('/');
+        auto named = rootsByName.find(path.substr(0, slash));
+        if (named == rootsByName.end()) return nullptr;
+        for (SceneObject* r : named->second) {
+            SceneObject* t = slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+            if (t) return t;
+        }
+        return nullptr;
+    };
     for (auto& f : fixups_) {
         const std::string& path = f.pathNode.scalar;
         SceneObject* target = nullptr;
-        if (f.base) {
+        if (!path.empty() && path.front() == '/') {
+            // An absolute path: from the scene's objects, also inside a template.
+            std::string rest = path.substr(1);
+            target = fromRoots(rest);
+            if (!target) target = world_.findIncludingInactive(rest);
+        } else if (f.base) {
             target = path.empty() || path == "." ? f.base : f.base->find(path);
-        } else if (sceneRoots_) {
-            std::size_t slash = path.find('/');
-            std::string first = path.substr(0, slash);
-            for (SceneObject* r : *sceneRoots_) {
-                if (r->name() != first) continue;
-                target = slash == std::string::npos ? r : r->find(path.substr(slash + 1));
-                if (target) break;
-            }
+        } else {
+            target = fromRoots(path);
         }
         if (!target) f.pathNode.fail("no object at '" + path + "'");
         f.set(target, f.pathNode);

@@ -222,4 +222,20 @@ T* SceneObject::getComponentInParent() const {
     return nullptr;
 }
 
+// A component reference in a file: `{ref: "path"}` names the object, whose component of type T
+// (or derived from it) is taken; an object without one refuses the file.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void decode(const DataNode& n, Ref<T>& v, LoadContext& ctx) {
+        v = Ref<T>();
+        const DataNode* p = refPath(n);
+        if (!p) return;
+        ctx.refer(*p, [&v](SceneObject* o, const DataNode& at) {
+            T* c = o->getComponent<T>();
+            if (!c) at.fail("'" + at.scalar + "' has no " + ComponentClass::of<T>().name());
+            v = Ref<T>(c);
+        });
+    }
+};
+
 }  // namespace ir

@@ -322,6 +322,7 @@ def ammo(name, label, band, icon):
     root = Obj(None, tag="tagAmmos", comps=[
         {"SphereCollider": {"isTrigger": True, "radius": 1.6, "center": [0, 1.2, 0]}},
         {"Spinner": {"degreesPerSecond": [0, 60, 0]}},
+        {"resetobjects": {"isFromPool": False}},
     ], children=kids)
     write(f"resources/prefabs/power/{name}.yaml",
           template_text(f"Ammunition pickup: {label}. A crate with a bright sign of what it holds.",

@@ -90,7 +90,12 @@ def bridge(bz):
     kids.append(Obj("bridgetrigger", [0, 3, bz + span / 2 - 3],
                     comps=[{"BoxCollider": {"isTrigger": True, "size": [16, 6, 6]}}]))
     return Obj("bridge", tag="tagBridgeStart",
-               comps=[{"Rigidbody": {"isKinematic": True, "useGravity": False}}],
+               comps=[{"Rigidbody": {"isKinematic": True, "useGravity": False}},
+                      {"ChangeRoadEnv": {"matGroundJungle": "materials/gameplay/grassground",
+                                         "matGroundSnow": "materials/gameplay/snowground",
+                                         "matGroundDry": "materials/gameplay/dryground",
+                                         "rain": {"ref": "/Main Camera/rain"},
+                                         "snow": {"ref": "/Main Camera/snow"}}}],
                children=kids,
                comment="The bridge. Its trigger (a child, across the road where it enters the bridge)\n"
                        "is part of the bridge's body, so components on the bridge itself hear it.")
@@ -163,13 +168,13 @@ def block(suffix, bz, seed, active="Level1", out=None):
     track_name = "track_jungle" + suffix
     levels = []
     for lname, (env, mat, kinds, fence) in LEVELS.items():
-        lv = empty(lname, active=(lname == active),
+        lv = empty(lname, active=(lname == active), comps=["ExclusiveSibling"],
                    children=verges(mat, bz) + scenery(random.Random(seed * 10 + len(levels)), kinds,
                                                       fence, bz, lname))
         levels.append(lv)
     # The kinematic body makes the trigger child a part of the block, so components on the
     # block's root hear the vehicle pass it.
-    root = Obj(comps=[{"Rigidbody": {"isKinematic": True, "useGravity": False}}], children=[
+    root = Obj(comps=[{"Rigidbody": {"isKinematic": True, "useGravity": False}}, "roadgenerator"], children=[
         road_surface(),
         common_roadside(rng, bz),
         bridge(bz),

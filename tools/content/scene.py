@@ -9,7 +9,7 @@ SOUNDS = ["snd_bg1", "snd_bg2", "snd_bg3", "snd_btnclick", "snd_collect_coin", "
           "snd_military_baseunderattack", "snd_military_CoverMe", "snd_military_enemydown",
           "snd_military_enemyspotted", "snd_military_fire", "snd_military_getready",
           "snd_military_GoGoGo", "snd_military_ineedbackup", "snd_military_letsmove",
-          "snd_military_moveout", "snd_military_reloading"]
+          "snd_military_moveout", "snd_military_reloading", "snd_thunder"]
 
 FOG = [0.74, 0.81, 0.86]
 
@@ -108,12 +108,13 @@ def wall():
                         [mr(UNIT_SPHERE, "#5f7a5a")]))
         x += rng.uniform(45, 80)
         i += 1
-    return Obj("wall", [0, 0, -300], children=kids,
+    return Obj("wall", [0, 0, -300], children=kids, comps=["WallSmoothfollow"],
                comment="Backdrop: a band of hazy mountains that stays 300 ahead of the vehicle.")
 
 
-def pool(name, template, names, active=False):
-    return empty(name, children=[Obj(name=n, template=template, active=active) for n in names])
+def pool(name, template, names, active=False, comps=None):
+    return empty(name, children=[Obj(name=n, template=template, active=active, comps=comps)
+                                 for n in names])
 
 
 def build():
@@ -124,8 +125,10 @@ def build():
         "fogStartDistance": 70, "fogEndDistance": 460, "haloStrength": 0.4,
         "skyTop": [0.34, 0.53, 0.80], "skyHorizon": FOG, "skyBottom": [0.55, 0.62, 0.55]}}]))
     objs.append(Obj("Directional_light", [0, 30, 0], [45, 150, 0],
-                    comps=[{"Light": {"color": [1.0, 0.96, 0.88], "intensity": 1.0}}],
-                    comment=None))
+                    comps=[{"Light": {"color": [1.0, 0.96, 0.88], "intensity": 1.0}},
+                           {"lightflicker": {"auThunder": {"ref": "sounds/snd_thunder"},
+                                             "enabled": False}}],
+                    comment="The sun; its lightning component is switched on by the storm power."))
     cam_kids = [
         Obj("rain", camera_child_placement([0, 20, -50]), [-18, 0, 0],
             comps=[{"ParticleSystem": {"preset": "rain", "emitting": True, "sizeScale": 2.5, "rateScale": 1.4}}]),
@@ -137,15 +140,16 @@ def build():
                 "ride under it), and the low intro camera in front of the start.")
     objs.append(Obj("Main Camera", [0, 8, -1], [18, 180, 0], tag="MainCamera", comps=[
         {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 1500}},
-        "AudioListener"], children=cam_kids))
+        "AudioListener", {"Smoothfollow": {"distance": 14, "camYPos": 8}}], children=cam_kids))
     objs.append(Obj("startingscenario_cam", [0, 3, -35], [5, 0, 0], comps=[
-        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 1}}]))
+        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 1}},
+        "ObjectLookAt"]))
     objs.append(Obj("startingscenario", children=[intro_explosion()]))
     objs.append("Ground around the road: four tiles from 400 behind the start to 5200 ahead.")
     for i, name in enumerate(["ground", "ground1", "ground2", "ground3"]):
         objs.append(Obj(name, [0, -0.1, 400 - 700 - 1400 * i], comps=[mr(
             {"primitive": "plane", "width": 800, "depth": 1400, "subdivisions": 40}, None,
-            "materials/gameplay/grassground")]))
+            "materials/gameplay/grassground"), {"Leapfrog": {"leap": 5600, "behind": 800}}]))
     objs.append(road_start())
     objs.append(wall())
     objs.append("Sound objects, one per clip; the music ones loop.")
@@ -154,20 +158,28 @@ def build():
                                        "playOnAwake": False,
                                        "volume": 0.6 if n.startswith("snd_bg") else 1}}])
         for n in SOUNDS]))
-    objs.append(empty("scriptObject", comment="The spawner and the HUD go here."))
+    obstacle_refs = [{"ref": f"_obstacles/{n}"} for n, _, _ in pickups.OBSTACLES]
+    enemy_refs = [{"ref": f"_enemies/{n}"} for n in pickups.ENEMIES]
+    objs.append(Obj("scriptObject", comps=[
+        "AddTruck", {"createtrack": {"arrObstacles": obstacle_refs, "arrEnemies": enemy_refs}}],
+        comment="Creates the road and the vehicle, and fills the road ahead (the HUD joins here)."))
     objs.append("Pools: inactive objects handed out during the run.")
     items = empty("_gameitems", children=[
-        pool("_cashCollectibles", "prefabs/power/cash", [f"cash{i}" for i in range(12)]),
+        pool("_cashCollectibles", "prefabs/power/cash", [f"cash{i}" for i in range(12)],
+             comps=[{"resetobjects": {"isFromPool": True}}, "removeobstacles"]),
         pool("_explosions", "Prefabs/Effects/explosions/smallexplosion", [f"explosion{i}" for i in range(8)]),
         empty("_bullets"), empty("_bulletShell"), empty("_grenades"), empty("_missiles"),
         empty("_powerItems"), empty("_powerLife"),
     ])
     objs.append(items)
     objs.append(empty("_rockets"))
+    recycle = [{"resetobjects": {"isFromPool": True}}]
     objs.append(empty("_obstacles", children=[
-        Obj(name=n, template=f"prefabs/obstacles/{n}", active=False) for n, _, _ in pickups.OBSTACLES]))
+        Obj(name=n, template=f"prefabs/obstacles/{n}", active=False, comps=recycle)
+        for n, _, _ in pickups.OBSTACLES]))
     objs.append(empty("_enemies", children=[
-        Obj(name=n, template=f"prefabs/enemies/{n}", active=False) for n in pickups.ENEMIES]))
+        Obj(name=n, template=f"prefabs/enemies/{n}", active=False, comps=recycle)
+        for n in pickups.ENEMIES]))
     objs.append("The first phase marker: reaching it places the next one.")
     objs.append(Obj(name="lowdiff(Clone)", template="prefabs/obstacles/lowdiff"))
     header = ("The run. The road blocks and the chosen vehicle are created when the scene starts;\n"

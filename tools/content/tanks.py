@@ -27,9 +27,9 @@ def running_gear(track_x, th, tl, tw):
 def tracks(track_x, th, tl, tw):
     return [
         Obj("track_L", [track_x, th / 2, 0], None, [tw, th, tl],
-            [mr({"primitive": "box"}, None, TREAD)]),
+            [mr({"primitive": "box"}, None, TREAD), {"scrollUV": {"scrollSpeed_X": 0, "scrollSpeed_Y": 2.5}}]),
         Obj("track_R", [-track_x, th / 2, 0], None, [tw, th, tl],
-            [mr({"primitive": "box"}, None, TREAD)]),
+            [mr({"primitive": "box"}, None, TREAD), {"scrollUV": {"scrollSpeed_X": 0, "scrollSpeed_Y": 2.5}}]),
     ]
 
 
@@ -38,7 +38,7 @@ def nitro(z, y):
     # own y, so the cone's axis is y, turned to point backwards (+z).
     return Obj("nitro", [0, y, z], [90, 0, 0], None,
                [mr({"primitive": "cone", "radius": 0.26, "height": 1.0, "segments": 10}, None,
-                   NITRO)], active=False)
+                   NITRO), "NosEffect"], active=False)
 
 
 def fx_water(body_y, width, length):
@@ -71,9 +71,11 @@ def tank(index, label, doc, hull, body_y, hull_size, parts, weapon_primary, weap
     body = box("body", [0, body_y, body_z], hull_size, hull,
                children=[fx_water(body_y, hull_size[0] + 1.2, tl)]
                + rel(parts + running_gear(track_x, th, tl, tw), [0, body_y, body_z]))
+    weapons = [{"ref": "Weapon_Primary"}] + ([{"ref": "Weapon_Secondary"}] if weapon_secondary else [])
     root = Obj(None, tag="Player", comps=[
         {"Rigidbody": {"isKinematic": True, "useGravity": False}},
         {"BoxCollider": {"size": collider[0], "center": collider[1]}},
+        {"carscript": {"listOfWeapons": weapons}},
     ])
     root.add(body, weapon_primary, weapon_secondary, *tracks(track_x, th, tl, tw),
              nitro(*nitro_at))

@@ -185,3 +185,67 @@ TEST(ComponentClasses, DerivedRegisteredBeforeItsBaseStillSeesTheBaseTable) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+class RefHolder : public Component {
+public:
+    Ref<Probe> probe;
+    std::vector<Ref<Probe>> probes;
+};
+
+class ComponentRefs : public WorldTest {
+protected:
+    void SetUp() override {
+        static bool done = false;
+        if (!done) {
+            registerComponent<RefHolder>("RefHolder", [](ClassBuilder<RefHolder>& c) {
+                c.field("probe", &RefHolder::probe);
+                c.field("probes", &RefHolder::probes);
+            });
+            done = true;
+        }
+    }
+};
+
+TEST_F(ComponentRefs, AreTheNamedObjectsComponentOrARefusal) {
+    loadText(R"(
+objects:
+  - name: holder
+    components: [{RefHolder: {probe: {ref: a}, probes: [{ref: a}, {ref: b}]}}]
+  - name: a
+    components: [{Probe: {label: first}}]
+  - name: b
+    components: [{EarlyProbe: {label: second}}]
+)");
+    auto* h = world.find("holder")->getComponent<RefHolder>();
+    ASSERT_TRUE(h->probe);
+    EXPECT_EQ(h->probe->label, "first");
+    ASSERT_EQ(h->probes.size(), 2u);
+    EXPECT_EQ(h->probes[1]->label, "second");  // a derived class counts
+    std::string e = refusal("objects:\n  - name: h\n    components: [{RefHolder: {probe: {ref: h}}}]\n");
+    EXPECT_NE(e.find("'h' has no Probe"), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+TEST_F(SceneFilesTest, AbsolutePathsInTemplatesReachSceneObjects) {
+    loadText("objects:\n  - name: Main Camera\n    children:\n      - name: rain\n");
+    content.write("resources/bridge.yaml",
+                  "components: [{Probe: {other: {ref: \"/Main Camera/rain\"}}}]\n");
+    SceneObject* b = world.instantiate("bridge");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getComponent<Probe>()->other.get(), world.find("Main Camera/rain"));
+    content.write("resources/lost.yaml", "components: [{Probe: {other: {ref: \"/Nowhere\"}}}]\n");
+    LogCapture log;
+    EXPECT_EQ(world.instantiate("lost"), nullptr);
+    EXPECT_TRUE(log.contains("no object at '/Nowhere'"));
+}
+
+}  // namespace
+}  // namespace ir::test
