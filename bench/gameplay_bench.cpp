@@ -1,0 +1,96 @@
+// The whole run, headless: one GamePlay frame of game logic plus physics in steady driving with
+// the full scene and pools (autoplay steering), the time from nothing to the first frame, peak
+// memory, and heap allocations per frame.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backends/null/NullAudioDevice.h"
+#include "platform/backends/null/NullServices.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderHooks.h"
+#include "platform/runtime/World.h"
+#include "platform/services/App.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/TweenSystem.h"
+#include "run/Autoplay.h"
+#include "run/carscript.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// Counting replacements of the global allocator; GCC cannot see that new and delete pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace ir {
+
+// Everything a headless run has, as app/ puts it together.
+struct Run {
+    World world{WorldConfig{IRONROAD_SOURCE_DIR, 7, 0.02f}};
+    InputSystem input{world, std::make_unique<Autoplay>(world)};
+    std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
+    NullServices services;
+    TweenSystem tweens;
+    AudioSystem audio{world, std::make_unique<NullAudioDevice>()};
+    std::unique_ptr<Settings> settings = makeMemorySettings();
+    Run() {
+        App::setBackend(&services);
+        installRenderHooks();
+        Settings::setCurrent(settings.get());
+        world.addSubsystem(&tweens);
+        carscript::resetRunState();
+    }
+    ~Run() {
+        Settings::setCurrent(nullptr);
+        App::setBackend(nullptr);
+    }
+};
+
+static void BM_LaunchToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        Run run;
+        if (!run.world.loadSceneNow("GamePlay")) state.SkipWithError("GamePlay refused");
+        run.world.step();
+    }
+}
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_GamePlayFrame(benchmark::State& state) {
+    Run run;
+    if (!run.world.loadSceneNow("GamePlay")) {
+        state.SkipWithError("GamePlay refused");
+        return;
+    }
+    run.world.run(3000);  // a minute in: past the intro, pools cycling, speed at its ceiling
+    long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        run.world.step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["objects"] = static_cast<double>(run.world.activeObjectCount());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace ir
+
+BENCHMARK_MAIN();
