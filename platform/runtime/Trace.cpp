@@ -31,7 +31,8 @@ std::string jsonEscape(const std::string& text) {
 }
 
 void TraceLine::key(const char* name) {
-    text_ += text_.empty() ? "\"" : ",\"";
+    if (!text_.empty()) text_ += ',';
+    text_ += '"';
     text_ += name;
     text_ += "\":";
 }
@@ -65,7 +66,9 @@ void TraceLine::add(const char* name, bool value) {
 
 void TraceLine::add(const char* name, const std::string& value) {
     key(name);
-    text_ += "\"" + jsonEscape(value) + "\"";
+    text_ += '"';
+    text_ += jsonEscape(value);
+    text_ += '"';
 }
 
 static std::vector<TraceSource>& sources() {
