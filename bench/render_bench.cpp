@@ -3,7 +3,9 @@
 // particle batch and a GUI texture + text. Counters: ms per frame and draw calls per frame.
 // Compare with /work/shared/tools/glfloor/measure.sh (clear floor and a plain 300-box program).
 //   xvfb-run -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 build/render_bench
-//   --screenshot=FILE  also writes the last frame as a PNG
+//   --screenshot=FILE  also writes the last frame as a PNG (of the last variant run)
+//   IR_SKIP=particles,panes,objects,ground,road,text,gui,guitex,guibox,guitext leaves parts out,
+//   for cost breakdowns.
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/sdl/Window.h"
 #include "platform/render/CameraMath.h"
@@ -48,7 +50,7 @@ struct Scene {
         ir::shapes::roadStrip(road, 12, 400, 40);
         ir::shapes::plane(ground, 800, 800, 8);
         ir::shapes::box(box);
-        ir::shapes::cylinder(cylinder, 0.5f, 1.0f, std::getenv("IR_SEG") ? std::atoi(std::getenv("IR_SEG")) : 8);
+        ir::shapes::cylinder(cylinder, 0.5f, 1.0f, 8);
         ir::shapes::quad(quad);
 
         // Asphalt with a dashed centre line and solid edge lines.
@@ -66,7 +68,7 @@ struct Scene {
                                       {0.25f, 0.5f, 0.85f, 1}, {0.6f, 0.6f, 0.62f, 1},
                                       {0.3f, 0.7f, 0.35f, 1},  {0.55f, 0.35f, 0.2f, 1}};
         for (int i = 0; i < 6; ++i) {
-            auto m = std::make_unique<ir::Material>("solid" + std::to_string(i), std::getenv("IR_UNLIT") ? "Unlit/Color" : "Standard");
+            auto m = std::make_unique<ir::Material>("solid" + std::to_string(i), "Standard");
             m->setColor("_Color", palette[i]);
             solids.push_back(std::move(m));
         }
@@ -112,22 +114,7 @@ struct Scene {
         font = ir::Font::load(ir::Font::kBoldPath);
     }
 
-    ir::Mesh merged[6];
-    void buildMerged() {
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            ir::Mesh& m = merged[i % 6];
-            const ir::Mesh& src = *objects[i].mesh;
-            auto& p = m.editPositions(); auto& n = m.editNormals(); auto& idx = m.editIndices();
-            const auto base = static_cast<std::uint32_t>(p.size());
-            for (std::size_t v = 0; v < src.vertexCount(); ++v) {
-                p.push_back(glm::vec3(objects[i].world * glm::vec4(src.positions()[v], 1)));
-                n.push_back(glm::normalize(glm::mat3(objects[i].world) * src.normals()[v]));
-            }
-            for (auto k : src.indices()) idx.push_back(base + k);
-        }
-    }
-    void fill(ir::RenderFrame& f, int frame, int width, int height) const {
-        bool skipObjects = false;
+    void fill(ir::RenderFrame& f, int frame, int width, int height, bool sky) const {
         static const std::string skip = std::getenv("IR_SKIP") ? std::getenv("IR_SKIP") : "";
         const auto off = [&](const char* what) { return skip.find(what) != std::string::npos; };
         f.clear();
@@ -149,18 +136,17 @@ struct Scene {
         ir::FrameCamera& fc = f.cameras.emplace_back();
         fc.view = cam.view();
         fc.projection = cam.projection();
-        // Fog colour as the clear colour, as a fogged road scene would; IR_SKY=1 draws the sky.
-        fc.clear = std::getenv("IR_SKY") ? ir::ClearMode::Skybox : ir::ClearMode::SolidColor;
+        // Fog colour as the clear colour, as a fogged road scene would (the sky variant draws
+        // the gradient sky in the pixels left uncovered).
+        fc.clear = sky ? ir::ClearMode::Skybox : ir::ClearMode::SolidColor;
         fc.clearColor = glm::vec4(env.fog.color, 1);
 
-        if (!off("ground")) f.addDraw(ground, groundMat, glm::translate(glm::mat4(1), glm::vec3(0, -0.02f, 150)));
-        if (!off("road")) f.addDraw(road, roadMat, glm::translate(glm::mat4(1), glm::vec3(0, 0, 180)));
-        static const bool tiny = std::getenv("IR_TINY") != nullptr;
-        if (std::getenv("IR_MERGED")) {
-            for (int k = 0; k < 6; ++k) f.addDraw(merged[k], *solids[k], glm::mat4(1));
-            skipObjects = true;
-        }
-        if (!off("objects") && !skipObjects) for (const Object& o : objects) f.addDraw(*o.mesh, *o.material, tiny ? o.world * glm::scale(glm::mat4(1), glm::vec3(0.01f)) : o.world);
+        if (!off("ground"))
+            f.addDraw(ground, groundMat, glm::translate(glm::mat4(1), glm::vec3(0, -0.02f, 150)));
+        if (!off("road"))
+            f.addDraw(road, roadMat, glm::translate(glm::mat4(1), glm::vec3(0, 0, 180)));
+        if (!off("objects"))
+            for (const Object& o : objects) f.addDraw(*o.mesh, *o.material, o.world);
         for (std::size_t i = 0; i < panes.size() && !off("panes"); ++i) {
             ir::DrawItem& d = f.addDraw(*panes[i].mesh, *panes[i].material, panes[i].world);
             d.hasColor = true;
@@ -197,6 +183,7 @@ struct Scene {
 };
 
 void BM_RenderFrame(benchmark::State& state) {
+    const bool sky = state.range(0) != 0;
     ir::WindowOptions opts;
     opts.width = 1280;
     opts.height = 720;
@@ -214,18 +201,17 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     const int w = window->drawableWidth(), h = window->drawableHeight();
     Scene scene;
-    scene.buildMerged();
     ir::RenderFrame frame;
     int n = 0;
     for (; n < 60; ++n) {
-        scene.fill(frame, n, w, h);
+        scene.fill(frame, n, w, h, sky);
         device->draw(frame, w, h);
         window->swap();
     }
     device->finish();
     int drawCalls = 0;
     for (auto _ : state) {
-        scene.fill(frame, n++, w, h);
+        scene.fill(frame, n++, w, h, sky);
         device->draw(frame, w, h);
         drawCalls = device->stats().drawCalls;
         window->swap();
@@ -238,13 +224,14 @@ void BM_RenderFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!g_screenshot.empty()) {
-        scene.fill(frame, n, w, h);
+        scene.fill(frame, n, w, h, sky);
         device->draw(frame, w, h);
         device->saveScreenshot(g_screenshot);
         window->swap();
     }
 }
-BENCHMARK(BM_RenderFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Argument: 0 clears to the fog colour, 1 draws the sky gradient.
+BENCHMARK(BM_RenderFrame)->ArgName("sky")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,7 +72,8 @@ struct OpaqueKey {
     int state;  // materials equal but for their main colour share a state (and a draw)
     const Material* material;
     const Mesh* mesh;
-    float depth;
+    float depth;     // of the bounds centre
+    float farDepth;  // of the far side of the bounding sphere
     std::uint32_t item;
 };
 
@@ -87,7 +88,7 @@ struct Run {
     std::uint32_t item;           // draw item, text item or particle batch
     std::uint32_t firstInstance;  // into the camera's instance buffer
     std::uint32_t count;
-    float depth;  // opaque runs: their nearest item
+    float depth;  // opaque runs: the smallest far depth of their items
 };
 
 struct TextRange {
@@ -613,7 +614,9 @@ struct GlRenderDevice::Impl {
         glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
         const Fog& fog = env->fog;
         if (fogOn && s.fog) {
-            glUniform4f(p.fog, static_cast<float>(fog.mode) + 1.0f, fog.start, fog.end,
+            // Linear fog as d * scale + offset, so pixels pay no division.
+            const float span = std::max(fog.end - fog.start, 1e-4f);
+            glUniform4f(p.fog, static_cast<float>(fog.mode) + 1.0f, -1.0f / span, fog.end / span,
                         fog.density);
         } else {
             glUniform4f(p.fog, 0, 0, 0, 0);
@@ -718,8 +721,13 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     if (x1 <= x0 || y1 <= y0) return;
     ++stats.cameras;
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
-    glEnable(GL_SCISSOR_TEST);
+    // Triangles clip to the viewport by themselves; only a partial viewport's clear needs the
+    // scissor, and a full-surface clear stays on llvmpipe's fast path.
+    const bool partial = x0 > 0 || y0 > 0 || x1 < width || y1 < height;
+    if (partial) {
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+    }
     if (cam.clear != ClearMode::Nothing) {
         if (!curDepthWrite) {
             glDepthMask(GL_TRUE);
@@ -736,6 +744,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         }
         glClear(bits);
     }
+    if (partial) glDisable(GL_SCISSOR_TEST);
 
     view = cam.view;
     proj = cam.projection;
@@ -795,7 +804,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             transparent.push_back({depth, EntryKind::Mesh, index});
         } else {
             const int program = d.material->shader().model == ShaderModel::Lit ? 0 : 1;
-            opaque.push_back({program, 0, d.material, d.mesh, depth, index});
+            const float far = depth + glm::length(wb.extents());
+            opaque.push_back({program, 0, d.material, d.mesh, depth, far, index});
         }
     }
     for (std::size_t i = 0; i < frame.texts.size(); ++i) {
@@ -852,18 +862,21 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i;
         const auto first = static_cast<std::uint32_t>(instances.size());
+        float runDepth = opaque[i].farDepth;
         while (j < opaque.size() && opaque[j].state == opaque[i].state &&
                opaque[j].mesh == opaque[i].mesh) {
             instanceOf(frame.items[opaque[j].item]);
+            runDepth = std::min(runDepth, opaque[j].farDepth);
             ++j;
         }
         runs.push_back({EntryKind::Mesh, opaque[i].item, first, static_cast<std::uint32_t>(j - i),
-                        opaque[i].depth});
+                        runDepth});
         i = j;
     }
     const std::size_t opaqueRuns = runs.size();
-    // Nearest batches first: a ground plane centred far away then fails the depth test behind
-    // the objects standing on it instead of being shaded and overdrawn.
+    // Batches front to back by the far side of their bounds: small things in front go first and
+    // big surfaces they stand on (ground, road) last, whose hidden pixels then fail the depth
+    // test instead of being shaded and overdrawn (a fifth of llvmpipe's work in a road scene).
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });
     for (std::size_t i = 0; i < transparent.size();) {
         const TransparentEntry& e = transparent[i];
@@ -906,7 +919,6 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         else
             drawParticleBatch(frame, frame.particleBatches[run.item]);
     }
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run) {

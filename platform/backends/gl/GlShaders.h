@@ -24,9 +24,8 @@ uniform vec4 uColorMul;
 uniform vec4 uMainST;
 uniform vec4 uSpec;
 out vec4 vColor;
-out vec3 vSpec;
+out vec4 vSpecFog;  // rgb highlight, a distance to the camera
 out vec2 vUv;
-out vec3 vEye;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     // Inverse-transpose of a rotation x scale matrix without inverse(): M * (n / scale^2).
@@ -37,43 +36,42 @@ void main() {
     float ndl = max(dot(n, uLightDir), 0.0);
     vec4 base = aColor * iColor * uColorMul;
     vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
-    vSpec = vec3(0.0);
+    vec3 spec = vec3(0.0);
     if (uSpec.a > 0.0 && ndl > 0.0) {
         vec3 h = normalize(uLightDir + normalize(uCamPos - world.xyz));
-        vSpec = uSpec.rgb * uLightColor * pow(max(dot(n, h), 0.0), uSpec.a);
+        spec = uSpec.rgb * uLightColor * pow(max(dot(n, h), 0.0), uSpec.a);
     }
+    vSpecFog = vec4(spec, length(world.xyz - uCamPos));
     vUv = aUv * uMainST.xy + uMainST.zw;
-    vEye = world.xyz - uCamPos;
     gl_Position = uViewProj * world;
 }
 )";
 
+// Fog reads the camera distance interpolated from the vertices (a per-pixel length() costs
+// llvmpipe about as much as the rest of the shader), so very long triangles need subdividing:
+// roads and planes have segments for that. Uniform branches are cheap per pixel.
 inline constexpr const char* kFogFunction = R"(
 uniform vec3 uFogColor;
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
-// Uniform branches are cheap per pixel; the untaken sampling and fog cost nothing.
-float fogFactor(vec3 eye) {
-    if (uFog.x < 0.5) return 1.0;
-    float d = length(eye);
-    if (uFog.x < 1.5) return clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), linear scale and offset, density
+float fogFactor(float d) {
+    if (uFog.x < 1.5) return clamp(d * uFog.y + uFog.z, 0.0, 1.0);
     float e = uFog.w * d;
-    return uFog.x < 2.5 ? exp(-e) : exp(-e * e);
+    return uFog.x < 2.5 ? exp2(-1.442695 * e) : exp2(-1.442695 * e * e);
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
 in vec4 vColor;
-in vec3 vSpec;
+in vec4 vSpecFog;
 in vec2 vUv;
-in vec3 vEye;
 uniform sampler2D uMainTex;
 uniform bool uHasTex;
 uniform vec3 uEmission;
 out vec4 oColor;
 void main() {
     vec4 c = uHasTex ? texture(uMainTex, vUv) * vColor : vColor;
-    c.rgb += vSpec + uEmission;
-    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vEye));
+    c.rgb += vSpecFog.rgb + uEmission;
+    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vSpecFog.a));
     oColor = c;
 }
 )";
@@ -90,15 +88,13 @@ uniform vec4 uColorMul;
 uniform vec4 uMainST;
 uniform vec4 uSubST;
 out vec4 vColor;
-out vec2 vUv;
-out vec2 vUv2;
-out vec3 vEye;
+out vec4 vUvs;  // _MainTex uv, _SubTex uv
+out float vFogDist;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vColor = aColor * iColor * uColorMul;
-    vUv = aUv * uMainST.xy + uMainST.zw;
-    vUv2 = aUv * uSubST.xy + uSubST.zw;
-    vEye = world.xyz - uCamPos;
+    vUvs = vec4(aUv * uMainST.xy + uMainST.zw, aUv * uSubST.xy + uSubST.zw);
+    vFogDist = length(world.xyz - uCamPos);
     gl_Position = uViewProj * world;
 }
 )";
@@ -116,26 +112,23 @@ uniform vec4 uColorMul;
 uniform vec4 uMainST;
 uniform vec4 uSubST;
 out vec4 vColor;
-out vec2 vUv;
-out vec2 vUv2;
-out vec3 vEye;
+out vec4 vUvs;
+out float vFogDist;
 void main() {
     vec4 v = uView * vec4(iPosSize.xyz, 1.0);
     v.xy += aPos.xy * iPosSize.w;
     vec2 uv = aPos.xy + 0.5;
     vColor = iColor * uColorMul;
-    vUv = uv * uMainST.xy + uMainST.zw;
-    vUv2 = uv * uSubST.xy + uSubST.zw;
-    vEye = iPosSize.xyz - uCamPos;
+    vUvs = vec4(uv * uMainST.xy + uMainST.zw, uv * uSubST.xy + uSubST.zw);
+    vFogDist = length(iPosSize.xyz - uCamPos);
     gl_Position = uProj * v;
 }
 )";
 
 inline constexpr const char* kUnlitFragment = R"(
 in vec4 vColor;
-in vec2 vUv;
-in vec2 vUv2;
-in vec3 vEye;
+in vec4 vUvs;
+in float vFogDist;
 uniform sampler2D uMainTex;
 uniform sampler2D uSubTex;
 uniform int uMode;  // 0 texture x colour, 1 cross-fade into _SubTex, 2 tint towards _SubColor
@@ -144,14 +137,14 @@ uniform float uBlend;
 uniform bool uHasTex;
 out vec4 oColor;
 void main() {
-    vec4 c = uHasTex ? texture(uMainTex, vUv) * vColor : vColor;
+    vec4 c = uHasTex ? texture(uMainTex, vUvs.xy) * vColor : vColor;
     if (uMode == 1) {
-        vec4 s = texture(uSubTex, vUv2) * vec4(uSubColor.rgb, vColor.a);
+        vec4 s = texture(uSubTex, vUvs.zw) * vec4(uSubColor.rgb, vColor.a);
         c = mix(c, s, uBlend);
     } else if (uMode == 2) {
         c.rgb = mix(c.rgb, uSubColor.rgb, uBlend);
     }
-    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vEye));
+    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vFogDist));
     oColor = c;
 }
 )";
@@ -160,11 +153,11 @@ void main() {
 // carry u < -1 so they join the draw of whatever texture is bound.
 inline constexpr const char* kGuiFragment = R"(#version 330 core
 in vec4 vColor;
-in vec2 vUv;
+in vec4 vUvs;
 uniform sampler2D uMainTex;
 out vec4 oColor;
 void main() {
-    oColor = vUv.x < -1.0 ? vColor : texture(uMainTex, vUv) * vColor;
+    oColor = vUvs.x < -1.0 ? vColor : texture(uMainTex, vUvs.xy) * vColor;
 }
 )";
 

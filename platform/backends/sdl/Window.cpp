@@ -51,6 +51,8 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Only SDL_Quit frees SDL's D-Bus connection (a leak under LeakSanitizer otherwise).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

@@ -1,0 +1,96 @@
+#include "platform/render/Texture.h"
+
+#include "platform/runtime/Log.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ir {
+namespace {
+
+TEST(Texture, LoadKeepsTheBottomRowFirst) {
+    // A 2x2 PNG, top row red, bottom row blue (files store the top row first).
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255,   // top
+                                 0, 0, 255, 255, 0, 0, 255, 128};  // bottom
+    const std::string path = ::testing::TempDir() + "ir_texture_rows.png";
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, rgba, 8));
+    auto tex = Texture::load(path);
+    std::remove(path.c_str());
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_EQ(tex->pixel(0, 0), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(tex->pixel(1, 0), glm::u8vec4(0, 0, 255, 128));
+    EXPECT_EQ(tex->pixel(0, 1), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(tex->name(), path);
+}
+
+TEST(Texture, MissingOrBrokenFilesLogThePathAndGiveNull) {
+    const std::string broken = ::testing::TempDir() + "ir_texture_broken.png";
+    if (std::FILE* f = std::fopen(broken.c_str(), "wb")) {
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
+    for (const std::string& path : {std::string("/nonexistent/ir_missing.png"), broken}) {
+        LogCapture log;
+        EXPECT_EQ(Texture::load(path), nullptr);
+        EXPECT_TRUE(log.contains("texture " + path, LogLevel::Error)) << path;
+    }
+    std::remove(broken.c_str());
+}
+
+TEST(Texture, GeneratorsDrawWhatTheyAreAskedFor) {
+    const glm::vec4 a(1, 0, 0, 1), b(0, 0, 1, 1);
+    auto checker = Texture::checker(8, 2, a, b);
+    EXPECT_EQ(checker->pixel(0, 0), Texture::toBytes(a));
+    EXPECT_EQ(checker->pixel(7, 0), Texture::toBytes(b));
+    EXPECT_EQ(checker->pixel(7, 7), Texture::toBytes(a));
+
+    auto gradient = Texture::gradient(2, 5, a, b);
+    EXPECT_EQ(gradient->pixel(1, 0), Texture::toBytes(a));
+    EXPECT_EQ(gradient->pixel(1, 4), Texture::toBytes(b));
+    EXPECT_EQ(gradient->pixel(0, 2), Texture::toBytes(glm::mix(a, b, 0.5f)));
+
+    auto solid = Texture::solid({0, 1, 0, 0.5f}, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(solid->pixel(x, y), glm::u8vec4(0, 255, 0, 128));
+}
+
+TEST(Texture, NoiseDependsOnlyOnItsSeed) {
+    const glm::vec4 black(0, 0, 0, 1), white(1);
+    auto n1 = Texture::noise(32, 42, black, white);
+    auto n2 = Texture::noise(32, 42, black, white);
+    auto n3 = Texture::noise(32, 43, black, white);
+    EXPECT_EQ(n1->pixels(), n2->pixels());
+    EXPECT_NE(n1->pixels(), n3->pixels());
+    int lo = 255, hi = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            lo = std::min<int>(lo, n1->pixel(x, y).r);
+            hi = std::max<int>(hi, n1->pixel(x, y).r);
+        }
+    EXPECT_GT(hi - lo, 64) << "noise should vary";
+}
+
+TEST(Texture, ChangesBumpTheVersionAndCopiesAreNewResources) {
+    Texture t(4, 4);
+    const std::uint32_t v = t.version();
+    t.setPixel(1, 1, {1, 2, 3, 4});
+    EXPECT_GT(t.version(), v);
+    const std::uint32_t v2 = t.version();
+    t.setPixel(9, 9, {1, 2, 3, 4});  // out of range: ignored
+    t.setFilter(TextureFilter::Linear);  // unchanged
+    EXPECT_EQ(t.version(), v2);
+    t.setWrap(TextureWrap::Clamp);
+    EXPECT_GT(t.version(), v2);
+    Texture copy(t);
+    EXPECT_NE(copy.id(), t.id());
+    EXPECT_EQ(copy.pixel(1, 1), glm::u8vec4(1, 2, 3, 4));
+}
+
+}  // namespace
+}  // namespace ir
