@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, runs every test (under Xvfb, so the
 # window tests run too), then builds and runs them once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and last runs each fuzz target for a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -23,4 +23,8 @@ if [ "${IRONROAD_SKIP_SANITIZERS:-0}" != 1 ]; then
         -DIRONROAD_SANITIZE=ON -DIRONROAD_BENCH=OFF
     cmake --build build/asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build/asan
+fi
+
+if [ "${IRONROAD_SKIP_FUZZ:-0}" != 1 ]; then
+    ./scripts/fuzz.sh 60
 fi

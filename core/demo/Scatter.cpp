@@ -1,5 +1,8 @@
 #include "core/demo/Scatter.h"
 
+#include <string>
+
+#include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 
@@ -15,6 +18,13 @@ IR_COMPONENT(Scatter) {
 
 void Scatter::onStart() {
     if (prefabs.empty()) return;
+    // A stage filler, not a way to fill memory: a file asking for more gets this many.
+    constexpr int kMaxCount = 10000;
+    if (count > kMaxCount) {
+        log::error("Scatter on \"" + object().name() + "\": " + std::to_string(count) +
+                   " copies asked for, making " + std::to_string(kMaxCount));
+        count = kMaxCount;
+    }
     Rng rng = world().makeRng();
     Vec3 centre = object().position();
     for (int i = 0; i < count; ++i) {

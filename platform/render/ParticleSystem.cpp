@@ -144,6 +144,8 @@ void ParticleSystem::spawnOne() {
 }
 
 void ParticleSystem::Emit(int count) {
+    // No further than there is room for: a count from a file or a message can be anything.
+    count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) spawnOne();
 }
 
@@ -152,9 +154,10 @@ void ParticleSystem::onFrame() {
     if (dt <= 0) return;
     if (emitting) {
         pending_ += rate * dt;
-        int n = static_cast<int>(pending_);
-        pending_ -= static_cast<float>(n);
-        Emit(n);
+        if (!(pending_ > 0)) pending_ = 0;  // a negative or overflowing rate emits nothing
+        const float whole = std::floor(pending_);
+        pending_ -= whole;
+        Emit(whole < 1e9f ? static_cast<int>(whole) : 1000000000);
     }
     Vec3 g(0, -9.81f * gravity, 0);
     float keep = std::clamp(1.0f - drag * dt, 0.0f, 1.0f);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace ir {
 
@@ -16,8 +17,30 @@ std::string SourceMark::str() const {
     return s;
 }
 
+namespace {
+// A message quotes bytes of the file, which can be anything: control bytes (a NUL would cut the
+// line where it is printed, a newline would make two) are shown as \xNN.
+std::string printable(std::string text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 LoadError::LoadError(const SourceMark& mark, const std::string& message)
-    : std::runtime_error(mark.str() + ": " + message), mark_(mark), message_(message) {}
+    : std::runtime_error(printable(mark.str() + ": " + message)), mark_(mark), message_(message) {}
+
+DataNode::DataNode() = default;
 
 const DataNode* DataNode::find(std::string_view key) const {
     for (const auto& [k, v] : entries)
@@ -78,10 +101,15 @@ const std::string& DataNode::asString() const {
 
 namespace {
 
-DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int depth) {
+// `where` stands in for nodes yaml-cpp gives no place (an empty document, an implied null).
+DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int depth,
+                 const SourceMark& where) {
     DataNode d;
     YAML::Mark m = n.Mark();
-    d.mark = {file, m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0};
+    if (m.line >= 0 && m.column >= 0)
+        d.mark = {file, m.line + 1, m.column + 1};
+    else
+        d.mark = where;
     if (depth > 64) d.fail("nesting deeper than 64 levels");
     if (n.Tag() != "?" && n.Tag() != "!" && !n.Tag().empty() && n.Tag() != "tag:yaml.org,2002:str")
         d.fail("tags ('" + n.Tag() + "') are not part of the format");
@@ -96,17 +124,26 @@ DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& 
         case YAML::NodeType::Sequence:
             d.kind = DataNode::Kind::Sequence;
             d.items.reserve(n.size());
-            for (const auto& item : n) d.items.push_back(convert(item, file, depth + 1));
+            for (const auto& item : n) d.items.push_back(convert(item, file, depth + 1, d.mark));
             break;
-        case YAML::NodeType::Map:
+        case YAML::NodeType::Map: {
             d.kind = DataNode::Kind::Map;
+            // Small maps are searched; a large one keeps a set, so a map of many keys stays
+            // linear to check for duplicates.
+            constexpr std::size_t kSearched = 16;
+            std::unordered_set<std::string> keys;
             for (const auto& kv : n) {
-                DataNode key = convert(kv.first, file, depth + 1);
+                DataNode key = convert(kv.first, file, depth + 1, d.mark);
                 if (!key.isScalar()) key.fail("map keys must be plain names");
-                if (d.find(key.scalar)) key.fail("duplicate key '" + key.scalar + "'");
-                d.entries.emplace_back(key.scalar, convert(kv.second, file, depth + 1));
+                if (d.entries.size() == kSearched)
+                    for (const auto& entry : d.entries) keys.insert(entry.first);
+                const bool duplicate = d.entries.size() < kSearched ? d.find(key.scalar) != nullptr
+                                                                    : !keys.insert(key.scalar).second;
+                if (duplicate) key.fail("duplicate key '" + key.scalar + "'");
+                d.entries.emplace_back(key.scalar, convert(kv.second, file, depth + 1, key.mark));
             }
             break;
+        }
     }
     return d;
 }
@@ -117,7 +154,11 @@ void rejectAliases(const std::string& text, const std::shared_ptr<const std::str
     YAML::Parser parser(in);
     struct Handler : YAML::EventHandler {
         std::shared_ptr<const std::string> file;
-        void OnDocumentStart(const YAML::Mark&) override {}
+        int documents = 0;
+        void OnDocumentStart(const YAML::Mark& m) override {
+            if (++documents > 1)
+                throw LoadError({file, m.line + 1, m.column + 1}, "a file holds one document");
+        }
         void OnDocumentEnd() override {}
         void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
         void OnAlias(const YAML::Mark& m, YAML::anchor_t) override {
@@ -134,9 +175,7 @@ void rejectAliases(const std::string& text, const std::shared_ptr<const std::str
         void OnMapEnd() override {}
     } handler;
     handler.file = file;
-    int documents = 0;
     while (parser.HandleNextDocument(handler)) {
-        if (++documents > 1) throw LoadError({file, 0, 0}, "a file holds one document");
     }
 }
 
@@ -147,7 +186,7 @@ DataNode parseData(const std::string& text, const std::string& fileName) {
     try {
         rejectAliases(text, file);
         YAML::Node root = YAML::Load(text);
-        return convert(root, file, 0);
+        return convert(root, file, 0, SourceMark{file, 1, 1});
     } catch (const YAML::Exception& e) {
         throw LoadError({file, e.mark.line >= 0 ? e.mark.line + 1 : 0,
                          e.mark.column >= 0 ? e.mark.column + 1 : 0},

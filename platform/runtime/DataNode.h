@@ -30,6 +30,8 @@ private:
 
 struct DataNode {
     enum class Kind { Null, Scalar, Sequence, Map };
+    // Out of line: a node holds pairs of itself, which clang cannot complete inside the class.
+    DataNode();
     Kind kind = Kind::Null;
     std::string scalar;
     bool quoted = false;  // a quoted scalar is always a string

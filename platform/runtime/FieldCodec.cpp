@@ -81,6 +81,9 @@ void LoadContext::requireResource(const DataNode& pathNode, const std::string& p
     if (path.empty()) return;
     if (path.find("..") != std::string::npos || path.front() == '/')
         pathNode.fail("a resource path stays inside resources/: '" + path + "'");
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) < 0x20)
+            pathNode.fail("a resource path is a file name, not control characters: '" + path + "'");
     if (!world_.templateExists(path)) {
         std::FILE* f = std::fopen(world_.resourcePath(path).c_str(), "rb");
         if (!f) pathNode.fail("no resource at '" + path + "'");

@@ -37,6 +37,45 @@ Vec3 readVec3(const DataNode& n) {
     if (!n.isSequence() || n.items.size() != 3) n.fail("expected a list of 3 numbers");
     return {n.items[0].asFloat(), n.items[1].asFloat(), n.items[2].asFloat()};
 }
+
+// SceneObject::find for all the references of a file: a parent with many children has them
+// indexed by name the first time a path passes through it, so that many references below one
+// parent stay linear. Nothing is destroyed while a file loads, so the index stays true.
+class PathFinder {
+public:
+    SceneObject* find(SceneObject* from, std::string_view path) {
+        SceneObject* at = from;
+        while (!path.empty() && at) {
+            const std::size_t slash = path.find('/');
+            const std::string_view step = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            if (step.empty() || step == ".") continue;
+            at = step == ".." ? at->parent() : child(*at, step);
+        }
+        return at;
+    }
+
+private:
+    static constexpr std::size_t kIndexedFrom = 16;
+
+    SceneObject* child(const SceneObject& parent, std::string_view name) {
+        const std::vector<SceneObject*>& children = parent.children();
+        if (children.size() < kIndexedFrom) {
+            for (SceneObject* c : children)
+                if (!c->destroyed() && c->name() == name) return c;
+            return nullptr;
+        }
+        auto [names, made] = index_.try_emplace(&parent);
+        if (made)
+            for (SceneObject* c : children)
+                if (!c->destroyed()) names->second.try_emplace(c->name(), c);  // first one wins
+        auto found = names->second.find(name);
+        return found == names->second.end() ? nullptr : found->second;
+    }
+
+    std::unordered_map<const SceneObject*, std::unordered_map<std::string_view, SceneObject*>>
+        index_;
+};
 }  // namespace
 
 void LoadContext::resolve() {
@@ -45,12 +84,14 @@ void LoadContext::resolve() {
     std::unordered_map<std::string_view, std::vector<SceneObject*>> rootsByName;
     if (sceneRoots_ && !fixups_.empty())
         for (SceneObject* r : *sceneRoots_) rootsByName[r->name()].push_back(r);
-    auto fromRoots = [&rootsByName](std::string_view path) -> SceneObject* {
+    PathFinder finder;
+    auto fromRoots = [&](std::string_view path) -> SceneObject* {
         const std::size_t slash = path.find('/');
         auto named = rootsByName.find(path.substr(0, slash));
         if (named == rootsByName.end()) return nullptr;
         for (SceneObject* r : named->second) {
-            SceneObject* t = slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+            SceneObject* t =
+                slash == std::string_view::npos ? r : finder.find(r, path.substr(slash + 1));
             if (t) return t;
         }
         return nullptr;
@@ -64,7 +105,7 @@ void LoadContext::resolve() {
             target = fromRoots(rest);
             if (!target) target = world_.findIncludingInactive(rest);
         } else if (f.base) {
-            target = path.empty() || path == "." ? f.base : f.base->find(path);
+            target = finder.find(f.base, path);
         } else {
             target = fromRoots(path);
         }

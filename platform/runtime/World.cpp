@@ -62,6 +62,7 @@ World::~World() {
     reap();
     for (auto& r : routines_) r->root = Routine();
     routines_.clear();
+    routinesByOwner_.clear();
     for (SceneObject* o : objects_) delete o;
     g_current = previous_;
 }
@@ -103,8 +104,9 @@ std::size_t World::activeObjectCount() const {
 void World::addRoot(SceneObject* o) { roots_.push_back(o); }
 
 void World::removeRoot(SceneObject* o) {
-    auto it = std::find(roots_.begin(), roots_.end(), o);
-    if (it != roots_.end()) roots_.erase(it);
+    // From the back: the world and scene changes take roots off the end, one by one.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 static SceneObject* findByName(SceneObject* o, std::string_view name, bool includeInactive) {
@@ -347,7 +349,9 @@ std::shared_ptr<const DataNode> World::templateData(std::string_view path, std::
     std::string key(path);
     auto it = templates_.find(key);
     if (it != templates_.end()) return it->second;
-    if (key.empty() || key.find("..") != std::string::npos || key.front() == '/') {
+    const bool control = std::any_of(key.begin(), key.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (key.empty() || key.find("..") != std::string::npos || key.front() == '/' || control) {
         if (error) *error = "bad resource path '" + key + "'";
         return nullptr;
     }
@@ -468,8 +472,10 @@ void World::reap() {
     physicsHooks_.compact(&Component::physicsSlot_);
     guiHooks_.compact(&Component::guiSlot_);
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(routines_, [](const std::unique_ptr<detail::RoutineRecord>& r) {
-        return r->stopped && r.get() != detail::g_running;
+    std::erase_if(routines_, [this](const std::unique_ptr<detail::RoutineRecord>& r) {
+        const bool drop = r->stopped && r.get() != detail::g_running;
+        if (drop) forgetRoutine(r.get());
+        return drop;
     });
     graveyard_.clear();
     for (SceneObject* o : objectGraveyard_) releaseObject(o);
@@ -556,6 +562,10 @@ void World::logMissingReceiver(const SceneObject& target, Name name) const {
 
 // --- routines ---
 
+static std::uint64_t ownerKey(handles::Id id) {
+    return std::uint64_t{id.index} << 32 | id.generation;
+}
+
 RoutineId World::startRoutine(Component& c, Routine r, Name name) {
     if (!r.valid() || c.destroyed_) return 0;
     if (!c.object_->activeInHierarchy_) {
@@ -572,6 +582,7 @@ RoutineId World::startRoutine(Component& c, Routine r, Name name) {
     rec->root = std::move(r);
     detail::RoutineRecord* raw = rec.get();
     routines_.push_back(std::move(rec));
+    routinesByOwner_[ownerKey(c.handle_)].push_back(raw);
     detail::RoutineRecord* outer = detail::g_running;
     detail::g_running = raw;
     raw->active.resume();
@@ -581,11 +592,20 @@ RoutineId World::startRoutine(Component& c, Routine r, Name name) {
 }
 
 void World::stopRoutines(const Component& c, RoutineId id, Name name, bool all) {
-    for (auto& r : routines_) {
-        if (r->stopped || r->owner.id() != c.handle_) continue;
+    auto owned = routinesByOwner_.find(ownerKey(c.handle_));
+    if (owned == routinesByOwner_.end()) return;
+    for (detail::RoutineRecord* r : owned->second) {
+        if (r->stopped) continue;
         if (all || (id != 0 && r->id == id) || (!name.empty() && r->name == name))
             r->stopped = true;
     }
+}
+
+void World::forgetRoutine(const detail::RoutineRecord* r) {
+    auto owned = routinesByOwner_.find(ownerKey(r->owner.id()));
+    if (owned == routinesByOwner_.end()) return;
+    std::erase(owned->second, r);
+    if (owned->second.empty()) routinesByOwner_.erase(owned);
 }
 
 void World::runRoutines() {
@@ -604,8 +624,10 @@ void World::runRoutines() {
         detail::g_running = nullptr;
         if (r->root.done()) r->stopped = true;
     }
-    std::erase_if(routines_,
-                  [](const std::unique_ptr<detail::RoutineRecord>& r) { return r->stopped; });
+    std::erase_if(routines_, [this](const std::unique_ptr<detail::RoutineRecord>& r) {
+        if (r->stopped) forgetRoutine(r.get());
+        return r->stopped;
+    });
 }
 
 // --- scenes ---

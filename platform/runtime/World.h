@@ -188,6 +188,7 @@ private:
     void runStarts();
     void runCalls();
     void runRoutines();
+    void forgetRoutine(const detail::RoutineRecord* r);
     void endFrame();
     void destroyTree(SceneObject& o);
     void destroyComponentNow(Component& c);
@@ -211,6 +212,9 @@ private:
     std::vector<std::size_t> dueCalls_;
     std::uint64_t callOrder_ = 0;
     std::vector<std::unique_ptr<detail::RoutineRecord>> routines_;
+    // Each component's routines (by handle), so that stopping them, which every deactivation
+    // does, looks at that component's routines only.
+    std::unordered_map<std::uint64_t, std::vector<detail::RoutineRecord*>> routinesByOwner_;
     RoutineId nextRoutineId_ = 1;
     std::vector<ObjectRef> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;

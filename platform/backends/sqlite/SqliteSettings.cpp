@@ -113,6 +113,7 @@ struct Connection {
     std::string reason;
     CachedSettings::Values values;
     std::vector<std::string> skipped;  // "\"key\" (why)"
+    std::string repaired;              // what the check found before the indexes were rebuilt
 
     Connection fail(Status s, std::string why) {
         status = s;
@@ -196,13 +197,20 @@ Connection connect(const std::string& path, Mode mode) {
             if (!st.run()) return c.fail(st);
         }
     }
-    {
-        Statement st(raw, "PRAGMA quick_check");
+    // The full check, not quick_check: the file is a few pages, and quick_check passes an index
+    // that disagrees with its table, after which a save adds a second row for a key instead of
+    // replacing it. Indexes are rebuilt from the table once; the rows themselves are kept.
+    for (bool rebuilt = false;; rebuilt = true) {
+        Statement st(raw, "PRAGMA integrity_check");
         const bool row = st.step();
         if (!st.ok()) return c.fail(st);
         if (!row) return c.fail(Status::Damaged, "integrity check gave no answer");
-        if (std::string verdict = st.text(0); verdict != "ok")
+        const std::string verdict = st.text(0);
+        if (verdict == "ok") break;
+        if (rebuilt || mode != Mode::Writable ||
+            sqlite3_exec(raw, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK)
             return c.fail(Status::Damaged, "integrity check failed: " + verdict.substr(0, 200));
+        c.repaired = verdict.substr(0, 200);
     }
     {
         Statement st(raw, "SELECT type FROM sqlite_master WHERE name = 'settings'");
@@ -317,6 +325,9 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path) {
         if (c.status != Status::Ok) return unavailable(c.reason);
     }
 
+    if (!c.repaired.empty())
+        log::plain("Settings file " + path + " had a damaged index (" + c.repaired +
+                   "); rebuilt it from the stored values");
     std::unique_ptr<SqliteSettings> store(new SqliteSettings(path));
     for (auto& [key, value] : c.values) store->load(key, std::move(value));
     if (!c.skipped.empty()) {

@@ -1,0 +1,527 @@
+// The crash-safety trial of the stored settings. settings_writer saves as the game does and says
+// which values each successful save() covered; this test kills it with SIGKILL at random moments
+// and then opens the database as the next run of the game would: the file must pass
+// `PRAGMA integrity_check`, and every key must hold a value that was saved, never older than
+// the last one acknowledged. The same writer then meets a full disk and a read-only one: the
+// game goes on, says once that settings cannot be saved, and keeps what was saved before.
+//
+// IRONROAD_CRASH_KILLS sets the number of kills (50 by default; scripts/crash-trial.sh: 1,000),
+// IRONROAD_CRASH_SEED the seed of the kill moments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/platform/settings/TempDir.h"
+
+namespace ir {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kKeys[] = {"totalcash", "bullets", "bestdistance", "selectedtank"};
+constexpr const char* kCannotSave = "Settings cannot be saved";
+constexpr int kSkipped = 77;  // a child's exit code: this place cannot be mounted
+
+long envNumber(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::size_t countOf(const std::string& text, const std::string& fragment) {
+    std::size_t n = 0;
+    for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
+    return n;
+}
+
+// One run of settings_writer, its stdout read line by line as it comes (so it never waits on a
+// full pipe), its stderr kept in a file.
+class WriterRun {
+  public:
+    WriterRun(const std::string& dataDir, unsigned seed, const std::string& errorFile) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (err >= 0) dup2(err, STDERR_FILENO);
+            close(fds[0]);
+            const std::string seedText = std::to_string(seed);
+            execl(IRONROAD_SETTINGS_WRITER, IRONROAD_SETTINGS_WRITER, dataDir.c_str(),
+                  seedText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~WriterRun() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (out_ >= 0) close(out_);
+    }
+    WriterRun(const WriterRun&) = delete;
+    WriterRun& operator=(const WriterRun&) = delete;
+
+    // The next line, or nothing at the deadline or once the writer closed its output.
+    std::optional<std::string> nextLine(Clock::time_point deadline) {
+        for (;;) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            if (eof_) return std::nullopt;
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+            if (left.count() < 0) return std::nullopt;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0)
+                eof_ = true;
+            else
+                buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    bool eof() const { return eof_ && buffer_.find('\n') == std::string::npos; }
+    void kill(int sig) { ::kill(pid_, sig); }
+    // The wait status.
+    int wait() {
+        if (!exited_) {
+            waitpid(pid_, &status_, 0);
+            exited_ = true;
+        }
+        return status_;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    bool eof_ = false;
+    bool exited_ = false;
+    int status_ = 0;
+};
+
+// What the writers said, kept across their runs, and what the database may hold because of it.
+class Ledger {
+  public:
+    void onLine(const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "store") {
+            std::string kind;
+            in >> kind;
+            if (kind != "sqlite") problem("the store fell back to " + kind);
+            toLoad_.clear();
+            for (const auto& [key, value] : acked_) toLoad_.insert(key);
+        } else if (word == "loaded") {
+            std::string key, value;
+            in >> key >> value;
+            if (acked_.count(key) == 0 || acked_[key] != value)
+                problem("loaded " + key + "=" + value + ", the database held " +
+                        (acked_.count(key) ? acked_[key] : std::string("nothing")));
+            toLoad_.erase(key);
+        } else if (word == "try") {
+            for (const std::string& key : toLoad_) problem(key + " was not loaded");
+            toLoad_.clear();
+            pending_.clear();
+            for (std::string kv; in >> kv;) {
+                const auto eq = kv.find('=');
+                const std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+                pending_[key] = value;
+                candidates_[key].push_back(value);
+            }
+            ++tries_;
+        } else if (word == "ok") {
+            for (const auto& [key, value] : pending_) {
+                acked_[key] = value;
+                candidates_[key] = {value};
+            }
+            pending_.clear();
+            ++acknowledged_;
+        } else if (word == "fail") {
+            pending_.clear();
+            ++failed_;
+        } else {
+            problem("the writer said '" + line + "'");
+        }
+    }
+
+    // Opens the database as the game's next run would and compares it with what was said. The
+    // values found become what the next run must load and what a later crash must not lose.
+    // The WAL is left as the writer left it (no checkpoint at close), for the next run to meet.
+    void check(const std::string& dbPath, bool readOnly = false) {
+        std::map<std::string, std::string> found;
+        if (fs::exists(dbPath)) read(dbPath, readOnly, found);
+        for (const char* key : kKeys) {
+            const auto f = found.find(key);
+            const auto& options = candidates_[key];
+            const bool wasAcked = acked_.count(key) != 0;
+            if (f == found.end()) {
+                if (wasAcked) lose(std::string(key) + " is gone (acknowledged " + acked_[key] + ")");
+                continue;
+            }
+            if (std::find(options.begin(), options.end(), f->second) == options.end()) {
+                if (wasAcked)
+                    lose(std::string(key) + "=" + f->second + " is not " + acked_[key] +
+                         " nor a value saved after it");
+                else
+                    problem(std::string(key) + "=" + f->second + " was never saved");
+            }
+            acked_[key] = f->second;
+            candidates_[key] = {f->second};
+        }
+    }
+
+    const std::vector<std::string>& problems() const { return problems_; }
+    int lost() const { return lost_; }
+    int damaged() const { return damaged_; }
+    long acknowledged() const { return acknowledged_; }
+    long failed() const { return failed_; }
+    long tries() const { return tries_; }
+
+  private:
+    void read(const std::string& dbPath, bool readOnly, std::map<std::string, std::string>& found) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(dbPath.c_str(), &db,
+                            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK) {
+            problem(std::string("cannot open the database: ") + sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+        const bool row = sqlite3_step(st) == SQLITE_ROW;
+        const std::string verdict =
+            row ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        if (verdict != "ok") {
+            problem("integrity_check: " + verdict);
+            ++damaged_;
+        }
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM settings", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            std::string value;
+            if (type == "float") {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%a",
+                              static_cast<double>(static_cast<float>(sqlite3_column_double(st, 2))));
+                value = buf;
+            } else if (type == "int") {
+                value = std::to_string(sqlite3_column_int64(st, 2));
+            } else {
+                value = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            }
+            found[key] = value;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    void problem(std::string what) {
+        if (problems_.size() < 20) problems_.push_back(std::move(what));
+    }
+    void lose(std::string what) {
+        ++lost_;
+        problem("LOST " + what);
+    }
+
+    std::map<std::string, std::string> acked_;  // key → last value known to be on disk
+    std::map<std::string, std::vector<std::string>> candidates_;  // that value and later tries
+    std::map<std::string, std::string> pending_;
+    std::set<std::string> toLoad_;
+    std::vector<std::string> problems_;
+    int lost_ = 0;
+    int damaged_ = 0;
+    long acknowledged_ = 0, failed_ = 0, tries_ = 0;
+};
+
+std::string problemsText(const Ledger& ledger) {
+    std::string s;
+    for (const std::string& p : ledger.problems()) s += "\n  " + p;
+    return s;
+}
+
+// Reads the writer's lines into the ledger until `until` says so, the writer ends, or `wait`
+// passes. True when `until` was met.
+bool follow(WriterRun& w, Ledger& ledger, milliseconds wait,
+            const std::function<bool(const std::string&)>& until = {}) {
+    const auto deadline = Clock::now() + wait;
+    while (auto line = w.nextLine(deadline)) {
+        ledger.onLine(*line);
+        if (until && until(*line)) return true;
+    }
+    return false;
+}
+
+void drain(WriterRun& w, Ledger& ledger) {
+    follow(w, ledger, milliseconds(10000));
+}
+
+TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
+    const long kills = envNumber("IRONROAD_CRASH_KILLS", 50);
+    std::mt19937 random(static_cast<unsigned>(envNumber("IRONROAD_CRASH_SEED", 7)));
+    test::TempDir dir;
+    const std::string errors = dir / "stderr.txt";
+    const std::string data = dir / "data";
+    Ledger ledger;
+
+    // Where the kills landed: opening the store, inside save(), between two saves.
+    long inOpen = 0, inSave = 0, between = 0, survived = 0;
+    for (long k = 0; k < kills; ++k) {
+        WriterRun w(data, static_cast<unsigned>(k + 1), errors);
+        std::string last;
+        auto track = [&](const std::string& line) {
+            last = line;
+            return false;
+        };
+        // A quarter of the kills land while the program starts and opens the store (recovering
+        // what the last kill left), the rest over its first few dozen saves, each of which waits
+        // for the disk for a millisecond or two. Counted from the open, so a slow start (a
+        // sanitizer build) does not move them.
+        if (k % 4 != 0)
+            follow(w, ledger, milliseconds(20000), [&](const std::string& line) {
+                track(line);
+                return line.rfind("store", 0) == 0;
+            });
+        const int spread = k % 4 == 0 ? 40 : 60;
+        follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, spread)(random)),
+               track);
+        w.kill(SIGKILL);
+        follow(w, ledger, milliseconds(10000), track);
+        const int status = w.wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself:\n" << slurp(errors);
+        if (last.rfind("try", 0) == 0)
+            ++inSave;
+        else if (last == "ok" || last == "fail")
+            ++between;
+        else
+            ++inOpen;
+
+        const std::size_t before = ledger.problems().size();
+        const int lostBefore = ledger.lost();
+        ledger.check(data + "/settings.db");
+        if (ledger.problems().size() == before && ledger.lost() == lostBefore) ++survived;
+    }
+    std::printf("crash trial: %ld kills survived of %ld, %d values lost, %d damaged files; kills "
+                "in open %ld, in save %ld, between saves %ld; %ld saves acknowledged\n",
+                survived, kills, ledger.lost(), ledger.damaged(), inOpen, inSave, between,
+                ledger.acknowledged());
+    EXPECT_EQ(survived, kills) << problemsText(ledger);
+    EXPECT_EQ(ledger.lost(), 0);
+    EXPECT_EQ(ledger.failed(), 0) << slurp(errors);
+    EXPECT_GT(inSave, kills / 10) << "too few kills landed inside a save to mean much";
+    EXPECT_GT(ledger.acknowledged(), kills);
+}
+
+// Runs `body` in a child process with mounts of its own (gone when it ends), where `mountAt`
+// is an empty tmpfs of `size`. Skips the test where that cannot be had (no root, no namespaces).
+void withSmallDisk(const std::string& mountAt, const char* size,
+                   const std::function<void()>& body) {
+    fs::create_directories(mountAt);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mountAt.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+            _exit(kSkipped);
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kSkipped)
+        GTEST_SKIP() << "cannot mount a small filesystem here (needs root and mount namespaces)";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a check failed in the child (see above)";
+}
+
+// Fills what is left of the filesystem at `path` with one file.
+void fillUp(const std::string& file) {
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::vector<char> block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    for (char c = 'x'; write(fd, &c, 1) == 1;) {
+    }
+    close(fd);
+}
+
+// Saves until `n` more are acknowledged.
+void saveSome(WriterRun& w, Ledger& ledger, int n) {
+    const long target = ledger.acknowledged() + n;
+    ASSERT_TRUE(follow(w, ledger, milliseconds(20000),
+                       [&](const std::string&) { return ledger.acknowledged() >= target; }))
+        << problemsText(ledger);
+}
+
+// Runs the writer `runs` times, each killed at a random moment after it opened the store, and
+// checks the database after each kill. A run whose saves failed said so once.
+void killAtRandomMoments(const std::string& data, const std::string& dir, Ledger& ledger,
+                         int runs) {
+    std::mt19937 random(11);
+    for (int k = 0; k < runs; ++k) {
+        const std::string errors = dir + "/stderr-random-" + std::to_string(k) + ".txt";
+        WriterRun w(data, static_cast<unsigned>(100 + k), errors);
+        const long failedBefore = ledger.failed();
+        follow(w, ledger, milliseconds(20000),
+               [](const std::string& line) { return line.rfind("store", 0) == 0; });
+        follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, 40)(random)));
+        w.kill(SIGKILL);
+        drain(w, ledger);
+        w.wait();
+        const std::size_t said = countOf(slurp(errors), kCannotSave);
+        EXPECT_EQ(said, ledger.failed() > failedBefore ? 1u : 0u) << slurp(errors);
+        ledger.check(data + "/settings.db");
+    }
+    EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
+}
+
+// Quits as the player would (the store saves once more while it closes).
+void quit(WriterRun& w, Ledger& ledger) {
+    w.kill(SIGTERM);
+    drain(w, ledger);
+    const int status = w.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    const std::string data = disk + "/data";
+    const std::string errors = dir / "stderr.txt";
+    withSmallDisk(disk, "1m", [&] {
+        Ledger ledger;
+        {
+            // Fills up in play: the saves fail from then on, and work again once there is room.
+            WriterRun w(data, 1, errors);
+            saveSome(w, ledger, 20);
+            fillUp(disk + "/filler");
+            const long failedBefore = ledger.failed();
+            ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
+                return ledger.failed() >= failedBefore + 50;
+            })) << "saves went on succeeding on a full disk";
+            // The game goes on: it keeps changing and saving its values.
+            const long tries = ledger.tries();
+            ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
+                return ledger.tries() >= tries + 20;
+            }));
+            EXPECT_EQ(countOf(slurp(errors), kCannotSave), 1u) << slurp(errors);
+            fs::remove(disk + "/filler");
+            saveSome(w, ledger, 20);
+            quit(w, ledger);
+        }
+        ledger.check(data + "/settings.db");
+        EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
+
+        // Full from the start: what was saved loads, saves fail with one message, the game
+        // goes on; killed there at random moments, nothing saved before is lost.
+        fillUp(disk + "/filler");
+        killAtRandomMoments(data, dir.path(), ledger, 10);
+        fs::remove(disk + "/filler");
+        {
+            // With room again, the next run loads the same values and saves.
+            WriterRun w(data, 3, dir / "stderr3.txt");
+            saveSome(w, ledger, 10);
+            w.kill(SIGKILL);
+            drain(w, ledger);
+        }
+        ledger.check(data + "/settings.db");
+        EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
+        EXPECT_EQ(ledger.lost(), 0);
+        std::printf("full disk: %ld saves acknowledged, %ld failed, %d values lost\n",
+                    ledger.acknowledged(), ledger.failed(), ledger.lost());
+    });
+}
+
+TEST(CrashTrial, AReadOnlyDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    const std::string data = disk + "/data";
+    withSmallDisk(disk, "4m", [&] {
+        Ledger ledger;
+        {
+            WriterRun w(data, 1, dir / "stderr1.txt");
+            saveSome(w, ledger, 30);
+            w.kill(SIGKILL);  // leaves its last saves in the WAL, for the read-only run to see
+            drain(w, ledger);
+        }
+        ledger.check(data + "/settings.db");
+        ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+            << "remounting read-only: " << std::strerror(errno);
+        {
+            const std::string errors = dir / "stderr2.txt";
+            WriterRun w(data, 2, errors);
+            const long failedBefore = ledger.failed();
+            ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
+                return ledger.failed() >= failedBefore + 30;
+            })) << problemsText(ledger);
+            quit(w, ledger);
+            EXPECT_EQ(countOf(slurp(errors), kCannotSave), 1u) << slurp(errors);
+        }
+        ledger.check(data + "/settings.db", true);
+        killAtRandomMoments(data, dir.path(), ledger, 10);
+        ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0)
+            << "remounting writable: " << std::strerror(errno);
+        {
+            WriterRun w(data, 3, dir / "stderr3.txt");
+            saveSome(w, ledger, 10);
+            w.kill(SIGKILL);
+            drain(w, ledger);
+        }
+        ledger.check(data + "/settings.db");
+        EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
+        EXPECT_EQ(ledger.lost(), 0);
+        std::printf("read-only disk: %ld saves acknowledged, %ld failed, %d values lost\n",
+                    ledger.acknowledged(), ledger.failed(), ledger.lost());
+    });
+}
+
+}  // namespace
+}  // namespace ir
