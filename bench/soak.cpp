@@ -1,0 +1,68 @@
+// The soak: one hour of game time of GamePlay under the autoplay driver with a fixed seed,
+// headless. Every simulated minute it writes resident memory and the number of scene objects as
+// a CSV line, so a leak of memory or of created objects shows as a rising column.
+//   soak [MINUTES=60] [SEED=7] > soak.csv
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backends/null/NullAudioDevice.h"
+#include "platform/backends/null/NullServices.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderHooks.h"
+#include "platform/runtime/World.h"
+#include "platform/services/App.h"
+#include "platform/settings/Settings.h"
+#include "platform/tween/TweenSystem.h"
+#include "run/Autoplay.h"
+#include "run/carscript.h"
+
+namespace {
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ir;
+    int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
+    unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
+    auto settings = makeMemorySettings();
+    Settings::setCurrent(settings.get());
+    World world(WorldConfig{IRONROAD_SOURCE_DIR, seed, 0.02f});
+    InputSystem input(world, std::make_unique<Autoplay>(world));
+    auto physics = makePhysicsSubsystem(world);
+    NullServices services;
+    App::setBackend(&services);
+    installRenderHooks();
+    TweenSystem tweens;
+    world.addSubsystem(&tweens);
+    AudioSystem audio(world, std::make_unique<NullAudioDevice>());
+    std::string error;
+    if (!world.loadSceneNow("GamePlay", &error)) {
+        std::fprintf(stderr, "soak: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("minute,rss_kib,objects,active_objects,distance\n");
+    const int framesPerMinute = 3000;  // 60 s of 0.02 s game frames
+    for (int m = 0; m <= minutes; ++m) {
+        if (m > 0) world.run(framesPerMinute);
+        if (!world.fatalError().empty()) {
+            std::fprintf(stderr, "soak: %s\n", world.fatalError().c_str());
+            return 1;
+        }
+        std::printf("%d,%ld,%zu,%zu,%.1f\n", m, residentKiB(), world.objectCount(),
+                    world.activeObjectCount(), static_cast<double>(carscript::runDistance));
+        std::fflush(stdout);
+    }
+    App::setBackend(nullptr);
+    Settings::setCurrent(nullptr);
+    return 0;
+}
