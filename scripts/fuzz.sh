@@ -32,14 +32,23 @@ cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}
 mkdir -p "$build/findings" "$build/logs"
 
 # The scene format's words, read from the sources so new components are in without an edit.
+# Source folders that exist yet (a folder of a module still to come is absent from a clone).
+source_dirs() {
+    for d in core run combat screens services input animation platform; do
+        if [ -d "$d" ]; then printf '%s\n' "$d"; fi
+    done
+}
+
 scene_dict() {
+    local dirs
+    mapfile -t dirs < <(source_dirs)
     {
         printf '%s\n' objects name tag layer active position rotation scale surviveSceneChange \
             components children template enabled ref resource
-        grep -rhoE 'IR_COMPONENT\([A-Za-z_0-9]+\)' --include=*.cpp core run combat screens \
-            services input animation platform | sed -E 's/IR_COMPONENT\((.*)\)/\1/'
-        grep -rhoE '(c\.field|c\.op|find)\("[A-Za-z_0-9]+"' --include=*.cpp core run combat \
-            screens services input animation platform | sed -E 's/.*\("(.*)"/\1/'
+        grep -rhoE 'IR_COMPONENT\([A-Za-z_0-9]+\)' --include=*.cpp "${dirs[@]}" |
+            sed -E 's/IR_COMPONENT\((.*)\)/\1/'
+        grep -rhoE '(c\.field|c\.op|find)\("[A-Za-z_0-9]+"' --include=*.cpp "${dirs[@]}" |
+            sed -E 's/.*\("(.*)"/\1/'
     } | sort -u | sed -E 's/(.*)/"\1"/'
     printf '"%s"\n' ': ' '- ' '{' '}' '[' ']' ', ' '\x0a  ' '\x0a    - ' true false -1 1e9 0.5 \
         '\"#ff8800\"' '{ref: \"' '{resource: \"' fuzz/input samples/crate
