@@ -439,20 +439,19 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
     withSmallDisk(disk, "1m", [&] {
         Ledger ledger;
         {
-            // Fills up in play: the saves fail from then on, and work again once there is room.
+            // Fills up in play. The store goes on saving into the room its journal already
+            // holds; a save that needs more fails, with one message, and they work again once
+            // there is room. Either way no acknowledged value may be lost.
             WriterRun w(data, 1, errors);
             saveSome(w, ledger, 20);
             fillUp(disk + "/filler");
-            const long failedBefore = ledger.failed();
-            ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
-                return ledger.failed() >= failedBefore + 50;
-            })) << "saves went on succeeding on a full disk";
             // The game goes on: it keeps changing and saving its values.
             const long tries = ledger.tries();
             ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
-                return ledger.tries() >= tries + 20;
+                return ledger.tries() >= tries + 200;
             }));
-            EXPECT_EQ(countOf(slurp(errors), kCannotSave), 1u) << slurp(errors);
+            EXPECT_EQ(countOf(slurp(errors), kCannotSave), ledger.failed() > 0 ? 1u : 0u)
+                << slurp(errors);
             fs::remove(disk + "/filler");
             saveSome(w, ledger, 20);
             quit(w, ledger);
@@ -463,7 +462,9 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
         // Full from the start: what was saved loads, saves fail with one message, the game
         // goes on; killed there at random moments, nothing saved before is lost.
         fillUp(disk + "/filler");
+        const long failedBefore = ledger.failed();
         killAtRandomMoments(data, dir.path(), ledger, 10);
+        EXPECT_GT(ledger.failed(), failedBefore) << "saves succeeded on a disk full from the start";
         fs::remove(disk + "/filler");
         {
             // With room again, the next run loads the same values and saves.
@@ -477,6 +478,22 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
         EXPECT_EQ(ledger.lost(), 0);
         std::printf("full disk: %ld saves acknowledged, %ld failed, %d values lost\n",
                     ledger.acknowledged(), ledger.failed(), ledger.lost());
+    });
+}
+
+// The store's own journal must not fill a small disk: left unchecked it grows past 1 MB before
+// its first checkpoint, and every save after that fails.
+TEST(CrashTrial, ASmallDiskTakesManySavesWithoutFillingUp) {
+    test::TempDir dir;
+    const std::string disk = dir / "disk";
+    withSmallDisk(disk, "1m", [&] {
+        Ledger ledger;
+        WriterRun w(disk + "/data", 5, dir / "stderr.txt");
+        saveSome(w, ledger, 2000);
+        EXPECT_EQ(ledger.failed(), 0) << slurp(dir / "stderr.txt");
+        quit(w, ledger);
+        ledger.check(disk + "/data/settings.db");
+        EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
     });
 }
 

@@ -192,7 +192,11 @@ Connection connect(const std::string& path, Mode mode) {
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
     if (mode == Mode::Writable) {
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        // The journal is checkpointed and cut back often: left to the defaults it grows to 4 MB
+        // before its first checkpoint, which alone fills a small or nearly full disk.
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                                   "PRAGMA wal_autocheckpoint=16",
+                                   "PRAGMA journal_size_limit=65536"}) {
             Statement st(raw, pragma);
             if (!st.run()) return c.fail(st);
         }
@@ -409,7 +413,14 @@ bool SqliteSettings::save() {
     std::string reason;
     const bool writable = current && sqlite3_db_readonly(db_.get(), "main") == 0;
     if (!writable && !reconnect(reason)) return saveFailed(reason);
-    if (!writeChanges(reason)) return saveFailed(reason);
+    int code = SQLITE_OK;
+    if (!writeChanges(reason, code)) {
+        // A full disk may have room once the journal is folded into the file and cut back.
+        if ((code & 0xff) != SQLITE_FULL) return saveFailed(reason);
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr);
+        if (!writeChanges(reason, code)) return saveFailed(reason);
+    }
 
     dirtyKeys_.clear();
     allDeleted_ = false;
@@ -418,10 +429,11 @@ bool SqliteSettings::save() {
     return true;
 }
 
-bool SqliteSettings::writeChanges(std::string& reason) {
+bool SqliteSettings::writeChanges(std::string& reason, int& code) {
     sqlite3* db = db_.get();
     auto failed = [&](const Statement& st) {
         reason = st.error();
+        code = st.code();
         if (sqlite3_get_autocommit(db) == 0)
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

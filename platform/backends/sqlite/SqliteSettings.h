@@ -53,7 +53,7 @@ class SqliteSettings final : public CachedSettings {
     void adopt(Db db);
     bool connectionCurrent() const;
     bool reconnect(std::string& reason);
-    bool writeChanges(std::string& reason);
+    bool writeChanges(std::string& reason, int& code);
     bool saveFailed(const std::string& reason);
 
     static std::optional<FileId> fileId(const std::string& path);
