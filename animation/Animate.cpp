@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animation/Keyframes.h"
+#include "animation/SceneSingleton.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -19,8 +20,7 @@ constexpr const char* kNoAnimate =
     "Could not locate an Animate object. You have to have exactly one Animate in the scene.";
 constexpr float kHalfPi = 1.5707964f;
 
-// A handle, never a pointer: the cached animator may go with its scene.
-Ref<Animate> g_instance;
+SceneSingleton<Animate> g_instance;
 }  // namespace
 
 const std::array<EaseFloat, 4> Animate::FloatDelegates = {
@@ -37,17 +37,7 @@ float Animate::Interpolations::Coserp(float start, float end, float value) {
 // --- the scene's animator ---
 
 Animate* Animate::Instance() {
-    World* world = World::currentOrNull();
-    Animate* cached = g_instance.get();
-    if (cached && world && &cached->world() == world) return cached;
-    Animate* found = world ? world->findComponent<Animate>() : nullptr;
-    g_instance = found;
-    if (!found) {
-        log::error(kNoAnimate);
-        return nullptr;
-    }
-    found->Initialize();
-    return found;
+    return g_instance.get(kNoAnimate, [](Animate& a) { a.Initialize(); });
 }
 
 void Animate::Initialize() {
@@ -62,7 +52,7 @@ void Animate::onStart() {
 }
 
 void Animate::onDestroy() {
-    if (g_instance.get() == this) g_instance = Ref<Animate>();
+    g_instance.release(this);
 }
 
 // --- the frame walk ---
@@ -257,6 +247,13 @@ std::shared_ptr<Animate::AnnRotateToKeyFrame> Animate::AnnRotateTo(int id, Objec
     return started(std::make_shared<AnnRotateToKeyFrame>(id, obj, dstDegrees, speed));
 }
 
+std::shared_ptr<Animate::MoveToAnimation2DKeyFrame> Animate::Animation2DMoveTo(int id,
+                                                                               Animation2D* obj,
+                                                                               Vec2 dst,
+                                                                               float speed) {
+    return started(std::make_shared<MoveToAnimation2DKeyFrame>(id, obj, dst, speed));
+}
+
 std::shared_ptr<Animate::ScaleToKeyFrame> Animate::ScaleTo(int id, ObjectRef obj, Vec3 dst,
                                                            float speed) {
     return started(std::make_shared<ScaleToKeyFrame>(id, obj, dst, speed));
@@ -281,6 +278,12 @@ std::shared_ptr<Animate::SequenceKeyFrame> Animate::PlaySequence(
 std::shared_ptr<Animate::TimeKeyFrame> Animate::PlayTimeKeyFrame(int id, float time,
                                                                  KeyFramePtr frame) {
     return started(std::make_shared<TimeKeyFrame>(id, time, std::move(frame)));
+}
+
+std::shared_ptr<Animate::PlayAnimation2DKeyFrame> Animate::PlayAnimation2D(int id,
+                                                                           Animation2D* anim,
+                                                                           int eventName) {
+    return started(std::make_shared<PlayAnimation2DKeyFrame>(id, anim, eventName));
 }
 
 std::shared_ptr<Animate::RotateAroundKeyFrame> Animate::RotateAroundLerp(int id, ObjectRef src,

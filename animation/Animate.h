@@ -39,6 +39,8 @@ class AudioSource;
 
 namespace ir::anim {
 
+class Animation2D;
+
 class Animate : public Component {
   public:
     using AnimateEventHandler = std::function<void(int id)>;
@@ -96,6 +98,9 @@ class Animate : public Component {
     class ScaleToKeyFrameParam;
     class RotateAroundKeyFrame;
     class AnnRotateToKeyFrame;
+    // 2D frame animation (Animation2DKeyFrames.h).
+    class MoveToAnimation2DKeyFrame;
+    class PlayAnimation2DKeyFrame;
     // Materials (MaterialKeyFrames.h).
     class AlphaToParam;
     class ColorLerp;
@@ -171,12 +176,16 @@ class Animate : public Component {
                                                     float seconds, float delay, Ease ease);
     std::shared_ptr<AnnRotateToKeyFrame> AnnRotateTo(int id, ObjectRef obj, float dstDegrees,
                                                      float speed);
+    std::shared_ptr<MoveToAnimation2DKeyFrame> Animation2DMoveTo(int id, Animation2D* obj, Vec2 dst,
+                                                                 float speed);
     std::shared_ptr<ScaleToKeyFrame> ScaleTo(int id, ObjectRef obj, Vec3 dst, float speed);
     std::shared_ptr<ScaleToKeyFrameParam> ScaleTo(int id, ObjectRef obj, Vec3 dst, float seconds,
                                                   float delay, Ease ease);
     std::shared_ptr<SequenceKeyFrame> PlaySequence(int id, std::vector<KeyFramePtr> keyFrames);
     std::shared_ptr<SequenceKeyFrame> PlaySequence(std::vector<KeyFramePtr> keyFrames);
     std::shared_ptr<TimeKeyFrame> PlayTimeKeyFrame(int id, float time, KeyFramePtr frame);
+    std::shared_ptr<PlayAnimation2DKeyFrame> PlayAnimation2D(int id, Animation2D* anim,
+                                                             int eventName);
     std::shared_ptr<RotateAroundKeyFrame> RotateAroundLerp(int id, ObjectRef src, Vec3 point,
                                                            Vec3 around, float end, float speed);
     std::shared_ptr<SizeCamOrtho> CamSizeLerp(int id, Camera* c, float target, float speed);

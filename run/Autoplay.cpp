@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
+#include "combat/detonatetank.h"
+#include "combat/policecar.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
@@ -42,6 +46,35 @@ Bounds renderedBounds(const SceneObject& o) {
     return b;
 }
 
+constexpr float kInLine = 0.4f;        // beyond the target's half width a round still hits
+// Enemies are steered at only this far ahead, and no further than this: lined up early enough
+// to shoot before they are close enough to dodge.
+constexpr float kAttractBeyond = 90;
+constexpr float kAttractWithin = 170;
+constexpr float kPickupMargin = 0.5f;
+
+// The destructible enemy on an object tagged "tagObstacles", with whether its armour calls for
+// the launcher; none when it is not one, is already wrecked, or only a launcher could break it
+// and the vehicle has none (a parked tank falls to rockets alone).
+bool shootable(const SceneObject& o, bool hasLauncher, bool& armoured) {
+    if (const auto* car = o.getComponentInChildren<policecar>()) {
+        armoured = car->enemyResistance > 3;
+        return !car->ObjectDetonated;
+    }
+    if (o.getComponentInChildren<detonatetank>()) {
+        armoured = true;
+        return hasLauncher;
+    }
+    return false;
+}
+
+// Extent across the road relative to the object's x; ±fallback without renderers.
+std::pair<float, float> acrossOf(const SceneObject& o, float fallback) {
+    const Bounds b = renderedBounds(o);
+    if (b.empty()) return {-fallback, fallback};
+    return {b.min.x - o.position().x, b.max.x - o.position().x};
+}
+
 }  // namespace
 
 Autoplay::Autoplay(World& world, std::unique_ptr<InputSource> inner)
@@ -52,6 +85,8 @@ Autoplay::~Autoplay() = default;
 void Autoplay::collect() {
     if (!vehicle_) {
         vehicle_ = world_.find("playertruck");
+        gun_ = world_.find("playertruck/Weapon_Primary");
+        launcher_ = world_.find("playertruck/Weapon_Secondary");
         hasTarget_ = false;
         if (SceneObject* car = vehicle_.get()) {
             const Bounds b = renderedBounds(*car);
@@ -59,16 +94,34 @@ void Autoplay::collect() {
         }
     }
     obstacles_.clear();
+    targets_.clear();
+    pickups_.clear();
     SceneObject* car = vehicle_.get();
+    for (const char* tag : {"tagCash", "tagAmmos"})
+        for (SceneObject* o : world_.findAllWithTag(tag))
+        {
+            const auto [lo, hi] = acrossOf(*o, kPickupMargin);
+            pickups_.push_back({o, lo, hi, false});
+        }
     for (SceneObject* o : world_.findAllWithTag("tagObstacles")) {
         if (car && o->isChildOf(car)) continue;
         const Vec3 p = o->position();
         const Bounds b = renderedBounds(*o);
+        bool armoured = false;
+        const bool target = shootable(*o, launcher_.get() != nullptr, armoured);
+        const float dodge = target ? kDodgeTargetsWithin : kLookAhead;
+        if (target) {
+            if (b.empty())
+                targets_.push_back({o, -kDefaultHalfWidth, kDefaultHalfWidth, armoured});
+            else
+                targets_.push_back({o, b.min.x - p.x, b.max.x - p.x, armoured});
+        }
         if (b.empty())
             obstacles_.push_back({o, -kDefaultHalfWidth, kDefaultHalfWidth, -kDefaultHalfLength,
-                                  kDefaultHalfLength});
+                                  kDefaultHalfLength, dodge});
         else
-            obstacles_.push_back({o, b.min.x - p.x, b.max.x - p.x, b.min.z - p.z, b.max.z - p.z});
+            obstacles_.push_back(
+                {o, b.min.x - p.x, b.max.x - p.x, b.min.z - p.z, b.max.z - p.z, dodge});
     }
 }
 
@@ -81,7 +134,7 @@ void Autoplay::gatherNear(float carZ) {
         if (p.z + ob.minZ > carZ + kVehicleLength) continue;  // passed already
         // Ahead is smaller z: the obstacle's near edge is its largest z.
         const float ahead = std::max(0.0f, carZ - (p.z + ob.maxZ));
-        if (ahead >= kLookAhead) continue;
+        if (ahead >= ob.dodgeWithin) continue;
         near_.push_back({p.x + ob.minX, p.x + ob.maxX, ahead});
     }
 }
@@ -129,8 +182,92 @@ float Autoplay::chooseTarget(float carX, float carZ, float halfWidth) {
     return targetX_;
 }
 
+float Autoplay::attraction(float carX, float carZ, float halfWidth) const {
+    float best = std::numeric_limits<float>::quiet_NaN();
+    float bestAhead = std::numeric_limits<float>::max();
+    auto consider = [&](const Mark& m, float nearest, float farthest) {
+        const SceneObject* o = m.object.get();
+        if (!o || !o->activeInHierarchy()) return;
+        const Vec3 p = o->position();
+        const float ahead = carZ - p.z;
+        if (ahead < nearest || ahead > farthest || ahead >= bestAhead) return;
+        for (int i = 0; i < kLaneCount; ++i) {
+            const float x = kCandidates[i];
+            if (x + halfWidth < p.x + m.minX || x - halfWidth > p.x + m.maxX) continue;
+            const float lo = std::min(carX, x) - halfWidth, hi = std::max(carX, x) + halfWidth;
+            if (clearAhead(x - halfWidth, x + halfWidth, kLookAhead) < kLookAhead ||
+                clearAhead(lo, hi, kTransit) < kTransit)
+                continue;
+            best = x;
+            bestAhead = ahead;
+            return;
+        }
+    };
+    for (const Mark& m : pickups_) consider(m, 5, kLookAhead);
+    if (std::isnan(best))
+        for (const Mark& m : targets_) consider(m, kAttractBeyond, kAttractWithin);
+    return best;
+}
+
+void Autoplay::shoot(const SceneObject& car, InputFrame& out) {
+    Vec3 c = car.position();
+    // Rounds leave from the gun, which need not sit on the vehicle's centre line.
+    if (const SceneObject* gun = gun_.get()) c.x = gun->position().x;
+    const Mark* inLine = nullptr;
+    float nearest = kFireRange;
+    for (const Mark& m : targets_) {
+        const SceneObject* o = m.object.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        bool armoured = false;
+        if (!shootable(*o, launcher_.get() != nullptr, armoured)) continue;
+        const Vec3 p = o->position();
+        const float ahead = c.z - p.z;
+        if (ahead < 4 || ahead > nearest) continue;
+        if (c.x < p.x + m.minX - kInLine || c.x > p.x + m.maxX + kInLine) continue;
+        nearest = ahead;
+        inLine = &m;
+    }
+    if (!inLine) return;
+    if (clock_ >= nextPrimary_) {
+        out.events.push_back(InputEvent::keyChange(Key::Space, true));
+        primaryHeld_ = true;
+        nextPrimary_ = clock_ + kPrimaryEvery;
+        ++bursts_;
+    }
+    if (inLine->armoured && launcher_ && clock_ >= nextSecondary_) {
+        out.events.push_back(InputEvent::keyChange(Key::LeftControl, true));
+        secondaryHeld_ = true;
+        nextSecondary_ = clock_ + kSecondaryEvery;
+        ++launches_;
+    }
+}
+
+void Autoplay::restartWhenOver(InputFrame&) {
+    if (!carscript::isGameOver) {
+        overFor_ = 0;
+        return;
+    }
+    overFor_ += world_.unscaledDeltaTime();
+    if (overFor_ < kRestartAfter) return;
+    overFor_ = 0;
+    ++restarts_;
+    // As the game-over panel's restart button does; a scene without that panel reloads itself.
+    static const Name kRestart("Restart");
+    SceneObject* hud = world_.find("scriptObject");
+    if (!hud || hud->sendMessage(kRestart, {}, Receiver::Optional) == 0) {
+        carscript::isGameOver = false;
+        world_.loadScene(world_.sceneName());
+    }
+}
+
 void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (inner_) inner_->poll(frame, out);
+    clock_ += world_.unscaledDeltaTime();
+    // A key pressed last frame is let go, so every press is one burst.
+    if (primaryHeld_) out.events.push_back(InputEvent::keyChange(Key::Space, false));
+    if (secondaryHeld_) out.events.push_back(InputEvent::keyChange(Key::LeftControl, false));
+    primaryHeld_ = secondaryHeld_ = false;
+    restartWhenOver(out);
     if (collectedAt_ < 0 || frame - collectedAt_ >= kRefreshFrames || frame < collectedAt_) {
         collect();
         collectedAt_ = frame;
@@ -140,7 +277,13 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     SceneObject* car = vehicle_.get();
     if (car && car->activeInHierarchy() && !carscript::isGameOver && !carscript::blnPause) {
         const Vec3 p = car->position();
-        const float target = chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
+        float target = chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
+        if (clearAhead(target - vehicleHalfWidth_ - kSideMargin,
+                       target + vehicleHalfWidth_ + kSideMargin, kLookAhead) >= kLookAhead) {
+            const float lane = attraction(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
+            if (!std::isnan(lane)) target = targetX_ = lane;
+        }
+        if (carscript::stromstatus != carscript::StromStatus::running) shoot(*car, out);
         const float speed = std::max(carscript::carInitialSpeed, 1.0f);
         const float reach = speed * std::sin(kMaxTilt * carscript::kTurnGain * kDegToRad);
         const float vx = glm::clamp((target - p.x) * kGain, -reach, reach);

@@ -8,6 +8,11 @@
 // the target x whose way ahead stays clear longest, preferring the lanes x = -4, 0 and 4 and its
 // current choice, and eases the tilt towards what brings the vehicle there. It never tilts far
 // enough to count as strong tilt, which would drive straight.
+//
+// It is a gunner too: it presses Space (one burst) while something it can destroy stands in line
+// ahead within range, and Left Ctrl (the launcher) at armoured targets, never during the storm
+// power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
+// enough ahead to shoot. After the run is over it restarts the run, so a long run keeps playing.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +31,13 @@ class Autoplay : public InputSource {
     static constexpr float kMaxTilt = 0.6f;   // below the strong-tilt threshold of 0.7
     static constexpr float kTiltRate = 6;     // tilt change per second of frame time
     static constexpr float kDefaultHalfWidth = 1.5f;
+    static constexpr float kFireRange = 95;        // a round drops to the road beyond this
+    // Something it can shoot is dodged later than other obstacles, to have time to fire at it;
+    // a lane change at full speed takes about 35 units.
+    static constexpr float kDodgeTargetsWithin = 40;
+    static constexpr float kPrimaryEvery = 0.18f;  // seconds between bursts it orders
+    static constexpr float kSecondaryEvery = 1.2f;
+    static constexpr float kRestartAfter = 4;  // seconds of game over before it restarts
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
     explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr);
@@ -35,6 +47,9 @@ class Autoplay : public InputSource {
 
     float tilt() const { return tilt_; }
     float targetX() const { return targetX_; }
+    int burstsOrdered() const { return bursts_; }
+    int launchesOrdered() const { return launches_; }
+    int restarts() const { return restarts_; }
 
   private:
     struct Obstacle {
@@ -42,23 +57,42 @@ class Autoplay : public InputSource {
         // Extent relative to the object's position, taken when collected (objects move along
         // the road; their shape does not change).
         float minX, maxX, minZ, maxZ;
+        float dodgeWithin;  // looked at from this far ahead
     };
     // What stands within the look-ahead, in world x, with how far ahead its near edge is.
     struct Near {
         float minX, maxX, ahead;
+    };
+    // Something to shoot or to pick up, with its extent across the road relative to its
+    // object's position (a pooled enemy's body may stand in a lane away from its root).
+    struct Mark {
+        ObjectRef object;
+        float minX, maxX;
+        bool armoured;
     };
     void collect();
     void gatherNear(float carZ);
     float chooseTarget(float carX, float carZ, float halfWidth);
     // Units until something near blocks the band [lo, hi] of x within `range` (range: clear).
     float clearAhead(float lo, float hi, float range) const;
+    // A lane among the three to move to for a pickup or a shot; NaN when none is worth it.
+    float attraction(float carX, float carZ, float halfWidth) const;
+    // Presses (and on the next frame releases) the fire keys at what stands in line ahead.
+    void shoot(const SceneObject& car, InputFrame& out);
+    void restartWhenOver(InputFrame& out);
 
     World& world_;
     std::unique_ptr<InputSource> inner_;
-    ObjectRef vehicle_;
+    ObjectRef vehicle_, gun_, launcher_;
     float vehicleHalfWidth_ = kDefaultHalfWidth;
     std::vector<Obstacle> obstacles_;
     std::vector<Near> near_;
+    std::vector<Mark> targets_, pickups_;
+    float clock_ = 0;  // unscaled seconds since the first poll
+    float nextPrimary_ = 0, nextSecondary_ = 0;
+    bool primaryHeld_ = false, secondaryHeld_ = false;
+    float overFor_ = 0;
+    int bursts_ = 0, launches_ = 0, restarts_ = 0;
     std::int64_t collectedAt_ = -1;
     bool hasTarget_ = false;
     float targetX_ = 0;

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "combat/policecar.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
@@ -17,6 +21,8 @@
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
 #include "run/ObjectLookAt.h"
+#include "run/lightflicker.h"
+#include "screens/GameplayUI.h"
 
 namespace ir {
 
@@ -92,6 +98,14 @@ IR_COMPONENT(carscript) {
     c.op("Start_Machinegun", &carscript::Start_Machinegun);
     c.op("Start_Machinegun_Primary", &carscript::Start_Machinegun_Primary);
     c.op("Start_Machinegun_Seconday", &carscript::Start_Machinegun_Seconday);
+    c.op("WaitCall", &carscript::WaitCall);
+    c.op("DecreasePlayerLife", &carscript::DecreasePlayerLife);
+    c.op("addPoints", &carscript::addPoints);
+    c.op("startNOSPower", &carscript::startNOSPower);
+    c.op("SaveMeBlink", &carscript::SaveMeBlink);
+    c.op("KillPlayer", &carscript::KillPlayer);
+    c.op("DetonatePlayer", &carscript::DetonatePlayer);
+    c.op("StopBlinking", &carscript::StopBlinking);
 }
 
 void carscript::resetRunState() {
@@ -125,6 +139,7 @@ void carscript::playSlot(sounds slot) {
 
 void carscript::onCreate() {
     g_vehicle = &object();
+    policecar::resetDestroyedThisRun();  // a new vehicle is a new run
     App::setSleepTimeout(SleepTimeout::NeverSleep);
     stromstatus = StromStatus::deactive;
     Settings& settings = Settings::current();
@@ -154,7 +169,8 @@ void carscript::onStart() {
     startRoutine(StartingScenario(), kIntro);
     objGamePlayUI = findNamed(world(), "scriptObject");
     objLight = findNamed(world(), "Directional_light");
-    // The delayed WaitCall, which takes the death explosion from the HUD, arrives with the HUD.
+    static const Name kWaitCall("WaitCall");
+    invoke(kWaitCall, 0.25f);
 
     const int music = Random::range(1, 4);
     for (int slot = 0; slot < kSoundSlots; ++slot) {
@@ -258,6 +274,8 @@ void carscript::onFrame() {
 
     if (isCameraShaking)
         if (Camera* main = mainCamera.get()) CameraShake(&main->object());
+
+    blinkAndStorm(Time::deltaTime());
 }
 
 void carscript::onPhysicsStep() {
@@ -318,6 +336,230 @@ void carscript::Start_Machinegun_Primary() {
 void carscript::Start_Machinegun_Seconday() {
     static const Name kFire("Fire_Secondary");
     if (SceneObject* w = weaponSecondary_.get()) w->sendMessage(kFire);
+}
+
+void carscript::WaitCall() {
+    SceneObject* hudObject = objGamePlayUI.get();
+    const GameplayUI* hud = hudObject ? hudObject->getComponent<GameplayUI>() : nullptr;
+    if (!hud) {
+        // A scene without "scriptObject" has no run to end (the vehicle line-up, say).
+        if (hudObject)
+            log::error("carscript: no GameplayUI on \"scriptObject\" to take the explosion from");
+        return;
+    }
+    playerExplosion = hud->playerExplosion;
+    if (SceneObject* fx = playerExplosion.get()) fx->setActive(true);
+}
+
+// --- contacts ---
+
+int carscript::damageOf(std::string_view projectileName) {
+    if (projectileName == "enemybullet") return 1;
+    if (projectileName == "enemygrenade") return 2;
+    if (projectileName == "enemyrocket") return 3;
+    if (projectileName == "enemymissile") return 5;
+    return 0;
+}
+
+void carscript::onCollisionBegin(const Collision& collision) {
+    if (isGameOver || !collision.object) return;
+    const int damage = damageOf(collision.object->name());
+    if (damage == 0) return;
+    // A projectile takes nothing once life is gone; named damage still does (see below).
+    if (cntPlayerLife > 0) DecreasePlayerLife(damage);
+}
+
+void carscript::onTriggerBegin(Collider& other) {
+    if (isGameOver) return;
+    SceneObject& o = other.object();
+    const std::string& name = o.name();
+    static const Name kChangeDifficulty("ChangeDifficulty");
+    if (name == "weaponrange") {
+        playSlot(
+            static_cast<sounds>(Random::range(static_cast<int>(sounds::military_attack),
+                                              static_cast<int>(sounds::military_reloading) + 1)));
+    } else if (name == "lowdiff(Clone)") {
+        sendToHud(kChangeDifficulty, "mid");
+    } else if (name == "middiff(Clone)") {
+        sendToHud(kChangeDifficulty, "high");
+    } else if (name == "highdiff(Clone)") {
+        sendToHud(kChangeDifficulty, "low");
+    }
+
+    if (o.compareTag("tagCash")) {
+        o.setActive(false);
+        playSlot(sounds::coincollect);
+        addPoints();
+        return;
+    }
+    if (!o.compareTag("tagAmmos")) return;
+    playSlot(sounds::ammocollect);
+    o.setActive(false);
+    static const Name kAddBullets("AddBullets");
+    static const Name kRight("BulletCounterRight");
+    static const Name kLeft("BulletCounterLeft");
+    std::size_t side = 0;
+    int rounds = 0;
+    if (name == "ammo_bullet_MG(Clone)" || name == "ammo_bullet_TG(Clone)" ||
+        name == "ammo_bullet_SG(Clone)") {
+        side = 0;
+        rounds = 10;
+    } else if (name == "ammo_grenade(Clone)") {
+        side = 1;
+        rounds = 10;
+    } else if (name == "ammo_missile(Clone)" || name == "ammo_rocket(Clone)") {
+        side = 1;
+        rounds = 5;
+    } else {
+        return;
+    }
+    SceneObject* weapon = weaponObject(side);
+    if (!weapon) {
+        log::error(std::string("carscript: no ") + (side == 0 ? "primary" : "secondary") +
+                   " weapon for \"" + name + "\"");
+        return;
+    }
+    weapon->sendMessage(kAddBullets, rounds);
+    sendToHud(side == 0 ? kRight : kLeft);
+}
+
+SceneObject* carscript::weaponObject(std::size_t index) const {
+    if (index < listOfWeapons.size())
+        if (SceneObject* w = listOfWeapons[index].get()) return w;
+    return (index == 0 ? weaponPrimary_ : weaponSecondary_).get();
+}
+
+void carscript::sendToHud(Name message, const Value& arg) {
+    SceneObject* hud = objGamePlayUI.get();
+    if (!hud) {
+        log::error(std::string("carscript: no \"scriptObject\" to send \"") +
+                   std::string(message.str()) + "\" to");
+        return;
+    }
+    hud->sendMessage(message, arg);
+}
+
+// --- damage, cash and the storm power ---
+
+void carscript::DecreasePlayerLife(int damage) {
+    if (stromstatus == StromStatus::running || stromstatus == StromStatus::blinking) return;
+    if (damage < 0) {
+        log::error("carscript: DecreasePlayerLife with negative damage " + std::to_string(damage));
+        return;
+    }
+    // Neither the life left nor the end of the run is checked: the HUD decides what follows.
+    cntPlayerLife -= damage;
+    static const Name kLifebarMinus("LifebarMinus");
+    sendToHud(kLifebarMinus, damage);
+}
+
+void carscript::addPoints() {
+    Settings& settings = Settings::current();
+    settings.setInt(keys::totalcash, settings.getInt(keys::totalcash) + cashValueIncrement);
+}
+
+void carscript::setFlicker(bool enabled) {
+    if (SceneObject* light = objLight.get())
+        if (lightflicker* flicker = light->getComponent<lightflicker>())
+            flicker->setEnabled(enabled);
+}
+
+void carscript::startNOSPower() {
+    if (stromstatus == StromStatus::running) return;
+    setFlicker(true);
+    playSlot(sounds::nitro);
+    stromstatus = StromStatus::running;
+    if (SceneObject* power = goStromPower.get()) power->setActive(true);
+    if (SceneObject* tornado = tornadoEffect.get()) tornado->setActive(true);
+    tempCarSpeed = carInitialSpeed;
+    carInitialSpeed = carPowerSpeed;
+}
+
+void carscript::SaveMeBlink() {
+    isBlinking = true;
+    stromstatus = StromStatus::blinking;
+}
+
+void carscript::StopBlinking() {
+    for (const Ref<Renderer>& ref : carRenderers)
+        if (Renderer* r = ref.get())
+            if (r->object().name() != "muzzle_flash") r->setEnabled(true);
+}
+
+void carscript::blinkAndStorm(float frameSeconds) {
+    // The storm state is switched on what it was when this step began, so the state the end of
+    // the blink leaves ("finished") is seen for one whole frame.
+    const StromStatus state = stromstatus;
+
+    if (isBlinking) {
+        flickerReset += frameSeconds;
+        const bool visible = std::fmod(flickerReset, kBlinkPeriod) >= kBlinkHidden;
+        for (const Ref<Renderer>& ref : carRenderers)
+            if (Renderer* r = ref.get())
+                if (r->object().name() != "muzzle_flash") r->setEnabled(visible);
+        BlinkingStartTime += frameSeconds;
+    }
+    if (BlinkingStartTime >= BlinkingEndTime) {
+        flickerReset = 0;
+        BlinkingStartTime = 0;
+        isBlinking = false;
+        StopBlinking();
+        if (stromstatus == StromStatus::blinking) stromstatus = StromStatus::finished;
+    }
+
+    Camera* cam = camMain.get();
+    switch (state) {
+        case StromStatus::FOV:
+            if (cam) cam->fieldOfView -= 1;
+            if (!cam || cam->fieldOfView <= kNormalFov) stromstatus = StromStatus::deactive;
+            break;
+        case StromStatus::finished:
+            stromstatus = StromStatus::FOV;
+            break;
+        case StromStatus::running:
+            isCameraShaking = true;
+            if (cam && cam->fieldOfView <= kStormWideFov) cam->fieldOfView += 1;
+            fStromPowerStartTimer += frameSeconds;
+            break;
+        default:
+            break;
+    }
+
+    if (fStromPowerStartTimer >= fStromPowerEndTimer) {
+        isBlinking = true;
+        isCameraShaking = false;
+        setFlicker(false);
+        if (SceneObject* power = goStromPower.get()) power->setActive(false);
+        if (SceneObject* tornado = tornadoEffect.get()) tornado->setActive(false);
+        fStromPowerStartTimer = 0;
+        stromstatus = StromStatus::blinking;
+        carInitialSpeed = tempCarSpeed;
+    }
+}
+
+// --- death ---
+
+void carscript::KillPlayer() {
+    static const Name kDetonate("DetonatePlayer");
+    startRoutine(DetonatePlayer(), kDetonate);
+}
+
+Routine carscript::DetonatePlayer() {
+    StopBGMusic();
+    ChangeCameraShot();
+    const Vec3 at = object().position();
+    if (SceneObject* fx = playerExplosion.get()) {
+        fx->setPosition({at.x, kExplosionY, at.z});
+        fx->setActive(true);
+    }
+    co_await wait(1.5f);
+
+    if (SceneObject* fx = playerExplosion.get()) fx->setActive(false);
+    const Vec3 now = object().position();
+    world().instantiate("Prefabs/Effects/explosions/fireafterexplosion",
+                        {now.x, kFireAfterY, now.z}, object().rotation());
+    static const Name kStopShot("StopCameraShot");
+    invoke(kStopShot, 1.0f);
 }
 
 // --- trace ---

@@ -3,6 +3,7 @@
 // the road, counts the distance, plays the intro and owns the run state that the whole gameplay
 // scene reads and writes.
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Component.h"
@@ -14,6 +15,8 @@ namespace ir {
 
 class AudioSource;
 class Camera;
+class Collider;
+struct Collision;
 class Renderer;
 class SceneObject;
 
@@ -50,10 +53,16 @@ class carscript : public Component {
     static constexpr float kMaxSpeed = 80;
     static constexpr float kPowerSpeed = 150;
     static constexpr float kRoadBoundary = 6.5f;
-    static constexpr float kTurnGain = 30;     // degrees per unit of tilt
-    static constexpr float kOffRoadGain = 10;  // while beyond the road boundary
-    static constexpr float kKeyLaneX = 4;      // left arrow: +x, right arrow: -x
-    static constexpr float kShake = 0.05f;     // camera jitter per axis, world units
+    static constexpr float kTurnGain = 30;       // degrees per unit of tilt
+    static constexpr float kOffRoadGain = 10;    // while beyond the road boundary
+    static constexpr float kKeyLaneX = 4;        // left arrow: +x, right arrow: -x
+    static constexpr float kShake = 0.05f;       // camera jitter per axis, world units
+    static constexpr float kBlinkPeriod = 0.5f;  // seconds; hidden for the first quarter
+    static constexpr float kBlinkHidden = 0.125f;
+    static constexpr float kStormWideFov = 100;  // widening stops once above this
+    static constexpr float kNormalFov = 60;      // narrowing stops at this or below
+    static constexpr float kExplosionY = 3;
+    static constexpr float kFireAfterY = 1.5f;
 
     // --- run state: one set per process, kept across reloads of the gameplay scene ---
     static float carInitialSpeed;  // current forward speed, units per second
@@ -106,6 +115,8 @@ class carscript : public Component {
     void onFrame();
     void onPhysicsStep();
     void onDestroy();
+    void onCollisionBegin(const Collision& collision);
+    void onTriggerBegin(Collider& other);
 
     Routine StartingScenario();
     void StartBGMusic();
@@ -118,6 +129,19 @@ class carscript : public Component {
     void Start_Machinegun();
     void Start_Machinegun_Primary();
     void Start_Machinegun_Seconday();
+    void WaitCall();
+
+    // --- contacts, damage, pickups and power-ups ---
+    // The damage a projectile of this name does to the vehicle; 0 for anything else.
+    static int damageOf(std::string_view projectileName);
+    // Lowers life unless the storm power or its blink protects the vehicle, then tells the HUD.
+    void DecreasePlayerLife(int damage);
+    void addPoints();
+    void startNOSPower();
+    void SaveMeBlink();
+    void KillPlayer();
+    Routine DetonatePlayer();
+    void StopBlinking();
 
     // The slot's source, or null when the scene has none there.
     AudioSource* sound(sounds slot) const;
@@ -126,6 +150,11 @@ class carscript : public Component {
 
   private:
     void playSlot(sounds slot);
+    void blinkAndStorm(float frameSeconds);
+    void setFlicker(bool enabled);
+    // The weapon object of listOfWeapons at `index`, or the vehicle's own one of that side.
+    SceneObject* weaponObject(std::size_t index) const;
+    void sendToHud(Name message, const Value& arg = {});
 
     ObjectRef weaponPrimary_, weaponSecondary_;
 };

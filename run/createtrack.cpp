@@ -1,5 +1,6 @@
 #include "run/createtrack.h"
 
+#include "combat/MachineGun.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
@@ -151,10 +152,31 @@ void createtrack::AddPointsCollectibles() {
     cashPool->Spawn({x, 0, z}, kNoRotation, true);
 }
 
-// Ammunition pickups drop when a weapon reports fewer rounds than its threshold. No weapon can
-// report its rounds yet, so these timers run and place nothing.
-void createtrack::AddWeaponsCollectiblePrimary() {}
-void createtrack::AddWeaponsCollectibleSecondary() {}
+void createtrack::AddWeaponsCollectiblePrimary() {
+    if (halted() || weaponsCollectibles.empty()) return;
+    dropAmmunition(Weapon_Primary, addAmmoCollectiblePrimaryAfter, weaponsCollectibles[0]);
+}
+
+void createtrack::AddWeaponsCollectibleSecondary() {
+    // A vehicle with one pickup name has no secondary weapon to feed.
+    if (halted() || !Weapon_Secondary || weaponsCollectibles.size() < 2) return;
+    dropAmmunition(Weapon_Secondary, addAmmoCollectibleSecondaryAfter, weaponsCollectibles[1]);
+}
+
+void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup) {
+    SceneObject* holder = weapon.get();
+    const MachineGun* gun = holder ? holder->getComponent<MachineGun>() : nullptr;
+    if (!gun) {
+        log::error("createtrack: no weapon to drop \"" + pickup + "\" for");
+        return;
+    }
+    if (gun->bulletsLeft >= below) return;
+    const Camera* cam = Camera::main();
+    if (!cam) return;
+    const float x = rng_.range(-roadBoundary, roadBoundary);
+    const float z = cam->object().position().z - static_cast<float>(AddWeaponsCollectDist);
+    world().instantiate("prefabs/power/" + pickup, {x, 0, z}, kNoRotation);
+}
 
 void createtrack::setDifficulty(const std::string& difficulty) {
     float interval = 0;

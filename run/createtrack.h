@@ -1,8 +1,9 @@
 #pragma once
 // The track content spawner on "scriptObject": on repeating timers it places obstacles and enemy
-// vehicles far ahead from pools, cash ahead of the main camera, and switches the obstacle rate
-// between the low, mid and high phases as the vehicle reaches their markers. It builds every pool
-// of the run when it starts; the small-explosion pool is shared with the combat code.
+// vehicles far ahead from pools, cash ahead of the main camera and ammunition when a weapon runs
+// low, and switches the obstacle rate between the low, mid and high phases as the vehicle
+// reaches their markers. It builds every pool of the run when it starts; the small-explosion
+// pool is shared with the combat code.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class createtrack : public Component {
 
   private:
     bool halted() const;  // paused or over: every timer returns at once
+    // Creates the pickup template far ahead when the weapon has fewer rounds than `below`.
+    void dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup);
     std::unique_ptr<GameObjectPool> poolOfChildren(const char* containerPath) const;
     // Places a pooled object 400..499 units beyond the last one; null when the pool is full.
     SceneObject* placeAhead(GameObjectPool& pool);

@@ -1,5 +1,6 @@
 #include "run/resetobjects.h"
 
+#include "combat/MachineGun.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -17,7 +18,12 @@ void resetobjects::onActivated() {
 }
 
 void resetobjects::onDeactivated() {
-    if (isFromPool) object().setPosition(actualPosition);
+    if (!isFromPool) return;
+    object().setPosition(actualPosition);
+    // Counted off however it leaves the road (recycled here, or put away early by its own
+    // timer or a hit): counted only when recycled, the spawner would stall once ten had gone.
+    if (object().compareTag("tagObstacles") && createtrack::totalObstacles > 0)
+        --createtrack::totalObstacles;
 }
 
 void resetobjects::onFrame() {
@@ -30,8 +36,8 @@ void resetobjects::onFrame() {
         world().destroy(&object());
         return;
     }
-    if (object().compareTag("tagObstacles") && createtrack::totalObstacles > 0)
-        --createtrack::totalObstacles;
+    // A recycled turret or enemy vehicle must not go on shooting from inside its pool.
+    for (MachineGun* gun : object().getComponentsInChildren<MachineGun>(true)) gun->StopFiring();
     object().setActive(false);
 }
 

@@ -52,20 +52,9 @@ glm::vec4 colorOf(const DataNode& n, LoadContext& ctx) {
     return c.vec();
 }
 
-void checkKeys(const DataNode& map, std::initializer_list<std::string_view> allowed,
-               const char* what) {
-    for (const auto& [key, value] : map.entries) {
-        bool ok = false;
-        for (auto a : allowed) ok |= a == key;
-        if (ok) continue;
-        std::string list;
-        for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        value.fail("unknown key '" + key + "' in " + what + " (expected one of " + list + ")");
-    }
-}
 
 std::shared_ptr<Texture> generated(const DataNode& n, LoadContext& ctx) {
-    checkKeys(n, {"generate", "size", "cells", "a", "b", "seed", "width", "height", "color",
+    n.checkKeys({"generate", "size", "cells", "a", "b", "seed", "width", "height", "color",
                   "filter", "wrap"},
               "a generated texture");
     const std::string& kind = n.find("generate")->asString();
@@ -125,7 +114,7 @@ std::shared_ptr<Texture> textureFrom(const DataNode& n, LoadContext& ctx) {
 
 std::shared_ptr<Material> materialFrom(const DataNode& n, LoadContext& ctx, std::string name) {
     if (!n.isMap()) n.fail("expected a material: a map with shader, colors, textures...");
-    checkKeys(n, {"name", "shader", "colors", "floats", "textures", "renderQueue", "cull"},
+    n.checkKeys({"name", "shader", "colors", "floats", "textures", "renderQueue", "cull"},
               "a material");
     if (const DataNode* v = n.find("name")) name = v->asString();
     std::string shader = "Standard";
@@ -147,7 +136,7 @@ std::shared_ptr<Material> materialFrom(const DataNode& n, LoadContext& ctx, std:
         for (const auto& [prop, value] : textures->entries) {
             const DataNode* tex = &value;
             if (value.isMap() && value.find("texture")) {
-                checkKeys(value, {"texture", "scale", "offset"}, "a texture slot");
+                value.checkKeys({"texture", "scale", "offset"}, "a texture slot");
                 tex = value.find("texture");
                 Vec2 v2;
                 if (const DataNode* s = value.find("scale")) {
@@ -185,7 +174,7 @@ int intOr(const DataNode& n, const char* key, int fallback) {
 std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
     if (!n.isMap() || !n.find("primitive"))
         n.fail("expected a mesh: {primitive: box|cylinder|cone|sphere|plane|quad|road, ...}");
-    checkKeys(n, {"primitive", "size", "radius", "height", "segments", "rings", "width", "depth",
+    n.checkKeys({"primitive", "size", "radius", "height", "segments", "rings", "width", "depth",
                   "subdivisions", "length", "tile", "smooth"},
               "a mesh");
     const std::string& kind = n.find("primitive")->asString();

@@ -20,6 +20,10 @@ void label(const Rect& rect, std::string_view text, float size = 24,
 // A box with a centred label. True in the frame the left mouse button, or touch 0, is released
 // inside `rect` (input positions count from the bottom left, GUI rects from the top left).
 bool button(const Rect& rect, std::string_view text);
+// True when an input position (pixels, bottom-left origin) is over a button of the last finished
+// GUI pass or of this one so far: what the player sees drawn. Lets other input ignore clicks
+// meant for a control.
+bool overControl(Vec2 bottomLeftPixel);
 
 // The recorded items of this frame (the render module copies them into the drawn frame).
 const RenderFrame& recorded();

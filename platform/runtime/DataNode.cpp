@@ -48,6 +48,18 @@ const DataNode* DataNode::find(std::string_view key) const {
     return nullptr;
 }
 
+void DataNode::checkKeys(std::initializer_list<std::string_view> allowed, const char* what) const {
+    for (const auto& [key, value] : entries) {
+        bool known = false;
+        for (std::string_view a : allowed) known = known || a == key;
+        if (known) continue;
+        std::string list;
+        for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        // The key's own position is the value's; good enough to find the line.
+        value.fail("unknown key '" + key + "' in " + what + " (expected one of " + list + ")");
+    }
+}
+
 const char* DataNode::kindName() const {
     switch (kind) {
         case Kind::Null: return "nothing";

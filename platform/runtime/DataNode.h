@@ -1,9 +1,11 @@
 #pragma once
 // A parsed scene or template file: a tree of maps, sequences and scalars that remembers where
 // each node stood in its file, so every refusal can name the path, line and column.
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct DataNode {
     bool isSequence() const { return kind == Kind::Sequence; }
     bool isMap() const { return kind == Kind::Map; }
     const DataNode* find(std::string_view key) const;
+    // Refuses the first key of a map that is not among `allowed`, naming `what` the map is and
+    // the keys it may have.
+    void checkKeys(std::initializer_list<std::string_view> allowed, const char* what) const;
     const char* kindName() const;
 
     [[noreturn]] void fail(const std::string& message) const;

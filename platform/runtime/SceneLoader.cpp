@@ -18,16 +18,6 @@ std::string baseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-void checkKeys(const DataNode& map, std::initializer_list<std::string_view> allowed,
-               const char* what) {
-    for (const auto& [key, value] : map.entries) {
-        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
-        std::string list;
-        for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        // The key's own position is the value's; good enough to find the line.
-        value.fail("unknown key '" + key + "' in " + what + " (expected one of " + list + ")");
-    }
-}
 
 Vec3 readVec3(const DataNode& n) {
     if (n.isScalar()) {
@@ -168,8 +158,7 @@ SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
                                       LoadContext& ctx, int depth,
                                       const std::string* forcedName) {
     if (!node.isMap()) node.fail(std::string("expected an object (a map), found ") + node.kindName());
-    checkKeys(node,
-              {"name", "tag", "layer", "active", "position", "rotation", "scale",
+    node.checkKeys({"name", "tag", "layer", "active", "position", "rotation", "scale",
                "surviveSceneChange", "components", "children", "template"},
               "an object");
     SceneObject* o = nullptr;
@@ -232,7 +221,7 @@ bool SceneLoader::buildFromData(const DataNode& doc, std::vector<SceneObject*>& 
     ctx.setSceneRoots(&roots);
     try {
         if (!doc.isMap()) doc.fail("expected a scene: a map with 'objects'");
-        checkKeys(doc, {"objects"}, "a scene");
+        doc.checkKeys({"objects"}, "a scene");
         const DataNode* objects = doc.find("objects");
         if (!objects) doc.fail("a scene needs 'objects'");
         if (!objects->isSequence() && !objects->isNull())

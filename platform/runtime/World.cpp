@@ -51,6 +51,8 @@ constexpr double kTimeEpsilon = 1e-6;
 
 World::World(WorldConfig config) : config_(std::move(config)), previous_(g_current) {
     if (config_.frameSeconds <= 0) config_.frameSeconds = 0.02f;
+    static std::uint64_t worlds = 0;
+    serial_ = ++worlds;
     rng_.reseed(deriveSeed(config_.seed, 0));
     g_current = this;
 }
@@ -64,6 +66,7 @@ World::~World() {
     routines_.clear();
     routinesByOwner_.clear();
     for (SceneObject* o : objects_) delete o;
+    for (Subsystem* s : subsystems_) s->attachedTo_ = nullptr;
     g_current = previous_;
 }
 
@@ -673,7 +676,20 @@ void World::setTimeScale(float scale) {
     timeScale_ = scale;
 }
 
-void World::removeSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
+Subsystem::~Subsystem() {
+    if (attachedTo_) attachedTo_->removeSubsystem(this);
+}
+
+void World::addSubsystem(Subsystem* s) {
+    if (s->attachedTo_) s->attachedTo_->removeSubsystem(s);
+    s->attachedTo_ = this;
+    subsystems_.push_back(s);
+}
+
+void World::removeSubsystem(Subsystem* s) {
+    if (s->attachedTo_ == this) s->attachedTo_ = nullptr;
+    std::erase(subsystems_, s);
+}
 
 void World::step() {
     World* outer = g_current;

@@ -31,7 +31,9 @@ class LoadContext;
 // A platform module that takes part in the frame (input, physics, tweens, audio, settings).
 class Subsystem {
 public:
-    virtual ~Subsystem() = default;
+    // A subsystem that goes before its world leaves the world's list: the world may still call
+    // its subsystems while it tears its objects down.
+    virtual ~Subsystem();
     virtual void frameBegin(World&) {}
     virtual void physicsStep(World&, float /*stepSeconds*/) {}
     virtual void tweens(World&) {}
@@ -40,6 +42,10 @@ public:
     // Before the objects of the old scene go, and after those of the new one are in place.
     virtual void sceneUnloading(World&) {}
     virtual void sceneLoaded(World&) {}
+
+private:
+    friend class World;
+    World* attachedTo_ = nullptr;
 };
 
 struct WorldConfig {
@@ -121,11 +127,14 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale);
     std::int64_t frameCount() const { return frame_; }
+    // Unique to this world in the process (addresses are reused), for caches keyed by world.
+    std::uint64_t serial() const { return serial_; }
     // 0..1 through the current physics step, for drawing between two game frames.
     float physicsAccumulator() const { return static_cast<float>(physicsAccum_); }
 
     // Subsystems run in the order added. The world does not own them.
-    void addSubsystem(Subsystem* s) { subsystems_.push_back(s); }
+    // A subsystem belongs to one world at a time; adding it again moves it here.
+    void addSubsystem(Subsystem* s);
     void removeSubsystem(Subsystem* s);
     template <class T>
     T* findSubsystem() const {
@@ -235,6 +244,7 @@ private:
     double realTime_ = 0;
     double physicsAccum_ = 0;
     std::int64_t frame_ = 0;
+    std::uint64_t serial_ = 0;
     bool inPhysics_ = false;
     bool inFrame_ = false;
 };

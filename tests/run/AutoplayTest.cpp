@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
 #include "run/Autoplay.h"
 #include "tests/run/CarscriptTestSupport.h"
 
@@ -12,6 +13,7 @@ namespace {
 struct Block {
     float x, z, width;
     bool active = true;
+    std::string components = "";  // more components of the block, YAML flow entries
 };
 
 std::string obstacles(const std::vector<Block>& blocks) {
@@ -22,20 +24,23 @@ std::string obstacles(const std::vector<Block>& blocks) {
                "    active: " + (b.active ? "true" : "false") + "\n    position: [" +
                std::to_string(b.x) + ", 0, " + std::to_string(b.z) + "]\n" +
                "    components: [{MeshRenderer: {mesh: {primitive: box, size: [" +
-               std::to_string(b.width) + ", 2, 2]}}}]\n";
+               std::to_string(b.width) + ", 2, 2]}}}" +
+               (b.components.empty() ? "" : ", " + b.components) + "]\n";
     }
     return out;
 }
 
 // A vehicle 3 wide and 4 long, driven by the autoplay at a fixed speed.
 struct AutoRun {
-    explicit AutoRun(const std::vector<Block>& blocks, float speed = 84) : speed_(speed) {
+    explicit AutoRun(const std::vector<Block>& blocks, float speed = 84, bool launcher = false)
+        : speed_(speed) {
         auto source = std::make_unique<Autoplay>(rig.world);
         driver = source.get();
         rig.input.setSource(std::move(source));
         rig.load(runScene(obstacles(blocks),
-                          "carscript\n      - MeshRenderer: {mesh: {primitive: box, size: [3, 2, "
-                          "4]}}"));
+                          std::string("carscript\n      - MeshRenderer: {mesh: {primitive: box, "
+                                      "size: [3, 2, 4]}}") +
+                              (launcher ? "\n    children:\n      - name: Weapon_Secondary" : "")));
         for (std::size_t i = 0; i < blocks.size(); ++i)
             objects.push_back(&rig.named("block" + std::to_string(i)));
         this->blocks = blocks;
@@ -44,6 +49,8 @@ struct AutoRun {
     void step() {
         carscript::carInitialSpeed = speed_;
         rig.run(1);
+        if (Input::getKeyDown(Key::Space)) ++primaryPresses;
+        if (Input::getKeyDown(Key::LeftControl)) ++secondaryPresses;
         const Vec3 car = rig.car().position();
         xs.push_back(car.x);
         tilts.push_back(driver->tilt());
@@ -65,6 +72,7 @@ struct AutoRun {
     std::vector<SceneObject*> objects;
     std::vector<float> xs, tilts;
     float minGap = 1e9f;
+    int primaryPresses = 0, secondaryPresses = 0;
     float speed_;
 };
 
@@ -105,6 +113,45 @@ TEST(VehicleRigs, AutoplayHoldsItsLaneWhenClearAndSeesObstaclesSwitchedOnLater) 
     run.driveTo(-260);
     EXPECT_GT(run.minGap, 0.0f);
     EXPECT_GT(std::fabs(run.xs.back()), 3.0f);
+}
+
+TEST(VehicleRigs, AutoplayShootsWhatStandsInLineAheadAndHoldsFireDuringTheStorm) {
+    struct Case {
+        const char* what;
+        std::string components;
+        bool launcher, storm;
+        bool primary, secondary;
+    };
+    const std::vector<Case> cases = {
+        {"an enemy vehicle", "policecar", true, false, true, false},
+        {"an armoured enemy", "{policecar: {enemyResistance: 8}}", true, false, true, true},
+        {"an armoured enemy, no launcher", "{policecar: {enemyResistance: 8}}", false, false, true,
+         false},
+        {"a parked tank", "detonatetank", true, false, true, true},
+        {"a parked tank, no launcher", "detonatetank", false, false, false, false},
+        {"a plain obstacle", "", true, false, false, false},
+        {"an enemy during the storm power", "policecar", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        AutoRun run({{0, -200, 2, true, c.components}}, 84, c.launcher);
+        while (run.rig.car().position().z > -150 && run.xs.size() < 5000) {
+            if (c.storm) carscript::stromstatus = carscript::StromStatus::running;
+            run.step();
+        }
+        EXPECT_EQ(run.primaryPresses > 0, c.primary) << c.what;
+        EXPECT_EQ(run.secondaryPresses > 0, c.secondary) << c.what;
+        EXPECT_EQ(run.driver->burstsOrdered(), run.primaryPresses) << c.what;
+        // One press a burst, no faster than the gunner's rhythm.
+        EXPECT_LE(run.primaryPresses, 2.4f / Autoplay::kPrimaryEvery + 1) << c.what;
+        EXPECT_GT(run.minGap, 0.0f) << c.what << ": it still drives round what it shoots at";
+    }
+}
+
+TEST(VehicleRigs, AutoplayMovesIntoALaneWithAPickupWhenTheWayIsClear) {
+    AutoRun run({{4, -60, 1, true, ""}});
+    run.objects[0]->setTag("tagCash");
+    run.driveTo(-62);
+    EXPECT_NEAR(run.xs.back(), 4, 0.5f);
 }
 
 TEST(VehicleRigs, AutoplayReplaysTheSameRunForTheSameSeed) {

@@ -44,8 +44,9 @@ inline const char* const kSoundNames[] = {"snd_bg1",
 
 // The scene around the vehicle; `extra` adds objects before the vehicle, `vehicle` its
 // components. The vehicle comes last, or first (created before everything it looks up).
+// `hud` is the component list of "scriptObject" (a YAML flow list), none by default.
 inline std::string runScene(const std::string& extra = "", const std::string& vehicle = "carscript",
-                            bool vehicleFirst = false) {
+                            bool vehicleFirst = false, const std::string& hud = "") {
     const std::string car = "  - name: playertruck\n    components:\n      - " + vehicle + "\n";
     std::string sounds;
     for (const char* n : kSoundNames)
@@ -72,7 +73,8 @@ inline std::string runScene(const std::string& extra = "", const std::string& ve
             active: false
   - name: power1
   - name: scriptObject
-  - name: Directional_light
+)" + (hud.empty() ? "" : "    components: " + hud + "\n") +
+           R"(  - name: Directional_light
   - name: sounds
     children:
 )" + sounds +

@@ -132,6 +132,15 @@ TEST_F(RoadTest, WhatFallsFiftySixBehindTheCameraGoesBackToItsPoolOrIsDestroyed)
         EXPECT_EQ(item->position().z, c.activeAfter ? c.z : -200) << "restored when it goes";
         world.destroyImmediate(item);
     }
+
+    // A pooled obstacle put away early (a wreck's timer, say) is counted off all the same.
+    SceneObject* wreck = at("wreck", {0, 0, -200}, "tagObstacles");
+    wreck->setActive(false);
+    wreck->addComponent<resetobjects>()->isFromPool = true;
+    wreck->setActive(true);
+    createtrack::totalObstacles = 3;
+    wreck->setActive(false);
+    EXPECT_EQ(createtrack::totalObstacles, 2);
 }
 
 TEST_F(RoadTest, AnItemOverlappingAnObstacleIsHidden) {

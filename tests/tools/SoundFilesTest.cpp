@@ -59,6 +59,8 @@ const Sound kSounds[] = {
     {"snd_shell_drop", 0.05, 0.6, false},
     {"snd_hit_metal", 0.1, 0.8, false},
     {"snd_engine_loop", 1.5, 3.0, true},
+    {"snd_turret_shot", 0.06, 0.2, false},
+    {"snd_rotor_loop", 1.5, 3.0, true},
 };
 
 fs::path soundsDir() { return fs::path(IRONROAD_SOURCE_DIR) / "resources" / "sounds"; }

@@ -1,5 +1,6 @@
 """Obstacles, enemy vehicles, pickups, phase markers and effects."""
 from emit import *
+from combat import enemy_gun, weapon_zone, EXPL, pooled_small_explosion
 
 GOLD = "materials/gameplay/gold"
 FLASH = "materials/gameplay/flash"
@@ -166,19 +167,49 @@ def wheels4(x, half_w, zf, zr, r=0.45):
             wheel("wheel_RL", x + half_w, r, zr, r), wheel("wheel_RR", x - half_w, r, zr, r)]
 
 
-def enemy(name, doc, x, parts, size, body=None):
+def mg_parts(length=1.1, mount=0.5, colour=DARK):
+    """A pintle machine gun: a post, a receiver and a barrel towards +z."""
+    return [box("post", [0, -mount / 2 - 0.1, 0], [0.1, mount, 0.1], colour),
+            box("receiver", [0, 0, -0.1], [0.22, 0.22, 0.55], colour),
+            box("shield", [0, 0.05, 0.25], [0.6, 0.4, 0.04], "#4a4d40"),
+            cyl("barrel", [0, 0, length / 2], 0.05, length, colour, rot=[90, 0, 0])]
+
+
+def enemy(name, doc, x, parts, size, gun, resistance, mass, spin, reach=150, multipart=False,
+          weapon_path="gun"):
+    """An enemy vehicle facing the player (+z): a trigger hit box counted by policecar, a body
+    frozen in place until it is wrecked (then thrown up and spun about `spin`), its gun, and the
+    zone ahead that starts the gun when the player drives into it."""
     w, h, d = size
+    police = {"enemyResistance": resistance, "explosion": f"{EXPL}/enemyexplosion",
+              "collisionExplosion": f"{EXPL}/enemyexplosion",
+              "weaponList": [{"ref": weapon_path}], "forceVolume": 1300 * mass,
+              "hasAdjascent": multipart}
     root = Obj(None, tag="tagObstacles", comps=[
-        {"Rigidbody": {"isKinematic": True, "useGravity": False}},
+        {"Rigidbody": {"mass": mass, "useGravity": True, "constraints": "FreezeAll"}},
         {"BoxCollider": {"isTrigger": True, "size": [w, h, d], "center": [x, h / 2, 0]}},
-    ], children=parts)
+        {"policecar": police},
+        {"RotateObject": {"rotationSpeed": spin[1], "rotaionAxis": spin[0], "enabled": False}},
+        {"AudioSource": {"clip": "sounds/snd_explosion_big", "playOnAwake": False}},
+    ], children=parts + ([gun] if gun is not None else []) +
+                [weapon_zone(weapon_path, reach, start=d / 2 + 2)])
     write(f"resources/prefabs/enemies/{name}.yaml",
           template_text(f"Enemy vehicle: {doc}\nFaces the player (its front towards +z); stands on "
-                        "the road at its origin, in the lane at x = " + fmt_num(x) + ".", root))
+                        "the road at its origin, in the lane at x = " + fmt_num(x) + ".\n"
+                        f"Takes {resistance} hits (a bullet 1, a rocket or grenade 3, a missile "
+                        "5); its gun starts when\nthe player enters \"weaponrange\" ahead of it.",
+                        root))
 
 
-def jeep():
-    x, C, D = 3.4, "#5d6a3c", "#46512c"
+def mirrored(parts, x):
+    """Lane variants: the parts were written for the lane at `x`; move them to -x."""
+    for p in parts:
+        p.pos = [p.pos[0] - 2 * x, p.pos[1], p.pos[2]]
+    return parts
+
+
+def jeep(x=3.4, name="jeep"):
+    C, D = "#5d6a3c", "#46512c"
     body = box("body", [x, 0.95, 0], [1.8, 0.7, 3.6], C, children=[
         box("hood", [0, 0.38, 1.05], [1.7, 0.1, 1.4], D),
         box("grille", [0, 0.05, 1.81], [1.3, 0.5, 0.04], DARK),
@@ -192,12 +223,14 @@ def jeep():
         box("star", [0.91, 0.1, 0.0], [0.02, 0.4, 0.4], WHITE, rot=[45, 0, 0]),
         box("star2", [-0.91, 0.1, 0.0], [0.02, 0.4, 0.4], WHITE, rot=[45, 0, 0]),
     ])
-    enemy("jeep", "an open military jeep.", x, [body] + wheels4(x, 0.95, 1.2, -1.2),
-          [2.1, 2.0, 3.8])
+    # Guns sit low enough (under 2 units) that their level rounds meet the lowest player hull.
+    gun = enemy_gun(x, 1.95, -0.75, "mg", mg_parts(1.2, 0.25), 0.35)
+    enemy(name, "an open military jeep with a machine gun on the rollbar.", x,
+          [body] + wheels4(x, 0.95, 1.2, -1.2), [2.1, 2.6, 3.8], gun, 2, 6, ("z", 260))
 
 
-def truck():
-    x, C, D = -3.4, "#55603a", "#3f4a2a"
+def truck(x=-3.4, name="truck"):
+    C, D = "#55603a", "#3f4a2a"
     body = box("body", [x, 1.2, 0], [2.3, 0.5, 6.2], D, children=[
         box("cab", [0, 0.95, 2.0], [2.3, 1.4, 1.8], C),
         box("windscreen", [0, 1.25, 2.91], [1.9, 0.6, 0.04], "#9fb8c8"),
@@ -211,7 +244,13 @@ def truck():
     ws = [wheel("wheel_F" + s, x + sx * 1.1, 0.55, 2.0, 0.55, 0.4) for s, sx in (("L", 1), ("R", -1))]
     ws += [wheel(f"wheel_{k}{s}", x + sx * 1.1, 0.55, z, 0.55, 0.4)
            for k, z in (("M", -0.9), ("B", -2.2)) for s, sx in (("L", 1), ("R", -1))]
-    enemy("truck", "a covered army truck.", x, [body] + ws, [2.5, 3.2, 6.4])
+    launcher = [box("base", [0, -0.25, 0], [0.9, 0.2, 0.9], DARK),
+                cyl("drum", [0, 0, -0.1], 0.28, 0.5, "#3a3f2a", rot=[90, 0, 0]),
+                cyl("tube", [0, 0.05, 0.55], 0.12, 1.0, DARK, rot=[90, 0, 0])]
+    gun = enemy_gun(x, 1.55, 3.45, "gl", launcher, 1.4, rounds=2, lag=0.35, muzzle_z=1.1,
+                    flash=0.7)
+    enemy(name, "a covered army truck with a grenade launcher on the cab roof.", x,
+          [body] + ws, [2.5, 3.6, 6.4], gun, 3, 12, ("x", 140))
 
 
 def armoured_car():
@@ -221,18 +260,22 @@ def armoured_car():
         box("tail", [0, 0.1, -2.5], [2.1, 0.6, 0.6], D, rot=[-25, 0, 0]),
         box("roof", [0, 0.6, 0], [2.0, 0.3, 3.2], C),
         cyl("turret", [0, 1.0, -0.2], 0.75, 0.5, D),
-        cyl("gun", [0, 1.0, 0.8], 0.08, 1.6, DARK, rot=[90, 0, 0]),
         box("slitL", [0.55, 0.45, 1.6], [0.5, 0.08, 0.04], DARK),
         box("slitR", [-0.55, 0.45, 1.6], [0.5, 0.08, 0.04], DARK),
     ])
     ws = [wheel(f"wheel_{k}{s}", x + sx * 1.15, 0.5, z, 0.5, 0.4)
           for k, z in (("F", 1.6), ("M", 0.0), ("B", -1.6)) for s, sx in (("L", 1), ("R", -1))]
-    enemy("armouredcar", "a six-wheeled armoured car with a small turret.", x, [body] + ws,
-          [2.6, 2.9, 5.2])
+    pod = [box("pod", [0, 0, 0.1], [1.0, 0.5, 0.9], D),
+           cyl("tubeL", [0.25, 0, 0.6], 0.14, 0.4, DARK, rot=[90, 0, 0]),
+           cyl("tubeR", [-0.25, 0, 0.6], 0.14, 0.4, DARK, rot=[90, 0, 0]),
+           cone("noseL", [0.25, 0, 0.8], 0.12, 0.2, "#e0a020", rot=[90, 0, 0]),
+           cone("noseR", [-0.25, 0, 0.8], 0.12, 0.2, "#e0a020", rot=[90, 0, 0])]
+    gun = enemy_gun(x, 1.95, 1.1, "rl", pod, 1.6, rounds=1, lag=0.5, muzzle_z=1.0, flash=0.8)
+    enemy("armouredcar", "a six-wheeled armoured car with a rocket pod on its turret.", x,
+          [body] + ws, [2.6, 3.1, 5.2], gun, 5, 14, ("z", 120))
 
 
-def police():
-    x = 3.2
+def police(x=3.2, name="policecar"):
     body = box("body", [x, 0.75, 0], [1.9, 0.6, 4.4], "#1d1f24", children=[
         box("doors", [0, 0.0, 0.0], [1.92, 0.45, 1.8], WHITE),
         box("cabin", [0, 0.55, -0.3], [1.7, 0.55, 2.2], WHITE),
@@ -245,8 +288,11 @@ def police():
         box("lampR", [-0.6, 0.0, 2.21], [0.35, 0.14, 0.04], "#fff2c0", material=GLOW),
         box("bullbar", [0, -0.15, 2.28], [1.6, 0.4, 0.1], DARK),
     ])
-    enemy("policecar", "a black-and-white police cruiser with a light bar.", x,
-          [body] + wheels4(x, 0.92, 1.4, -1.4, 0.4), [2.1, 1.9, 4.6])
+    gun = enemy_gun(x + (0.75 if x > 0 else -0.75), 1.35, 0.35, "mg",
+                    [box("receiver", [0, 0, -0.1], [0.2, 0.2, 0.5], DARK),
+                     cyl("barrel", [0, 0, 0.45], 0.05, 0.9, DARK, rot=[90, 0, 0])], 0.3)
+    enemy(name, "a black-and-white police cruiser, a gun out of the window.", x,
+          [body] + wheels4(x, 0.92, 1.4, -1.4, 0.4), [2.1, 1.9, 4.6], gun, 2, 5, ("y", 300))
 
 
 def trailer_truck():
@@ -269,12 +315,25 @@ def trailer_truck():
     for s, sx in (("L", 1), ("R", -1)):
         for k, z in enumerate((-2.8, -3.9)):
             trailer.children.append(wheel(f"wheel_{k}{s}", sx * 1.1, -1.65, z, 0.55, 0.4))
-    enemy("trailertruck", "a two-part lorry: cab and trailer are separate parts.", x, [cab, trailer],
-          [2.6, 3.6, 14.0])
+    # The cab and the trailer break apart: each part is its own body, frozen until the truck
+    # detonates and sends it flying (with a small explosion from the shared pool).
+    for part, spin in ((cab, ("x", 200)), (trailer, ("z", 90))):
+        part.comps += [
+            {"Rigidbody": {"mass": 8, "useGravity": True, "constraints": "FreezeAll"}},
+            {"AdjascentObject": {"explosion": f"{EXPL}/smallexplosion"}},
+            {"RotateObject": {"rotationSpeed": spin[1], "rotaionAxis": spin[0],
+                              "enabled": False}},
+        ]
+    cab.comps.append({"AudioSource": {"clip": "sounds/snd_explosion_small", "playOnAwake": False}})
+    cab.children.append(enemy_gun(1.0 if x < 0 else -1.0, 0.35, 0.9, "tg", mg_parts(1.3, 0.2),
+                                  0.6, path="cab/gun"))
+    enemy("trailertruck", "a two-part lorry with a roof gun: cab and trailer fly apart.", x,
+          [cab, trailer], [2.6, 3.8, 14.0], None, 4, 20, ("x", 0), multipart=True,
+          weapon_path="cab/gun")
 
 
-def apc():
-    x, C, D = 3.4, "#4f5d3f", "#3b4630"
+def apc(x=3.4, name="halftrack"):
+    C, D = "#4f5d3f", "#3b4630"
     body = box("body", [x, 1.25, 0], [2.5, 1.2, 5.2], C, children=[
         box("glacis", [0, 0.2, 2.75], [2.4, 0.12, 1.3], C, rot=[-55, 0, 0]),
         box("roof", [0, 0.65, -0.3], [2.3, 0.12, 4.2], D),
@@ -286,10 +345,19 @@ def apc():
     ])
     ws = [wheel("wheel_FL", x + 1.05, 0.45, 2.0, 0.45, 0.35),
           wheel("wheel_FR", x - 1.05, 0.45, 2.0, 0.45, 0.35)]
-    enemy("halftrack", "a half-tracked armoured personnel carrier.", x, [body] + ws, [2.6, 2.5, 5.6])
+    gun = enemy_gun(x - 0.5 if x > 0 else x + 0.5, 2.0, 1.8, "tg",
+                    [cyl("ring", [0, -0.12, -0.1], 0.45, 0.1, D)] + mg_parts(1.4, 0.1), 0.55)
+    enemy(name, "a half-tracked armoured personnel carrier with a twin-shot roof gun.", x,
+          [body] + ws, [2.6, 3.0, 5.6], gun, 4, 16, ("x", 160))
 
 
-ENEMIES = ["jeep", "truck", "armouredcar", "policecar", "trailertruck", "halftrack"]
+ENEMIES = ["jeep", "truck", "armouredcar", "policecar", "trailertruck", "halftrack",
+           "jeep_R", "truck_L", "policecar_R", "halftrack_R"]
+
+
+def build_enemies():
+    jeep(); truck(); armoured_car(); police(); trailer_truck(); apc()
+    jeep(-3.4, "jeep_R"); truck(3.4, "truck_L"); police(-3.2, "policecar_R"); apc(-3.4, "halftrack_R")
 
 
 # --- pickups ----------------------------------------------------------------------------------
@@ -411,11 +479,14 @@ def small_explosion():
 
 def build_effects():
     write("resources/Prefabs/Effects/explosions/smallexplosion.yaml", template_text(
-        "A small explosion: fire, smoke and sparks while it is active (pooled).",
-        Obj(None, children=small_explosion())))
+        "A small explosion: fire, smoke and sparks, with a bang, while it is active (pooled).",
+        Obj(None, comps=[{"AudioSource": {"clip": "sounds/snd_explosion_small",
+                                          "playOnAwake": True, "volume": 0.6}}],
+            children=small_explosion())))
     write("resources/Prefabs/Effects/explosions/fireafterexplosion.yaml", template_text(
-        "The fire of a burning wreck, left where the player's vehicle was destroyed.",
-        Obj(None, children=[
+        "The fire of a burning wreck, left where the player's vehicle was destroyed; it burns\n"
+        "for 8 s and removes itself.",
+        Obj(None, comps=[{"AutoDestroy": {"time": 8, "isFromPool": False}}], children=[
             Obj("fire", [0, -0.5, 0], comps=[{"ParticleSystem": {
                 "preset": "fire", "sizeScale": 2.6, "rateScale": 2.5,
                 "shapeSize": [2.6, 0.6, 4.5]}}]),
@@ -430,7 +501,7 @@ def build_effects():
 def build():
     for name, doc, fn in OBSTACLES:
         obstacle(name, doc, fn())
-    jeep(); truck(); armoured_car(); police(); trailer_truck(); apc()
+    build_enemies()
     build_power()
     build_markers()
     build_effects()

@@ -2,6 +2,8 @@
 import math
 import random
 from emit import *
+import combat
+import hazards
 import pickups
 
 SOUNDS = ["snd_bg1", "snd_bg2", "snd_bg3", "snd_btnclick", "snd_collect_coin", "snd_collect_ammo",
@@ -50,6 +52,18 @@ def storm():
                comps=[{"Spinner": {"degreesPerSecond": [0, 90, 0]}}], children=kids,
                comment="The storm power: funnels whirling around the vehicle. It rides under the\n"
                        "camera, which keeps the same place relative to the vehicle.")
+
+
+def player_explosion():
+    """The vehicle's death explosion: the HUD hands it to the vehicle, which places it at the
+    wreck, shows it for 1.5 s and hides it again."""
+    kids = combat.blast(3.0, fire=1.6, smoke=1.4, sparks=2.0)
+    kids.append(Obj("fireball", [0, 1.5, 0], None, [7, 5, 7],
+                    [mr(UNIT_SPHERE, [1.0, 0.55, 0.2, 1], "materials/gameplay/flash"),
+                     {"Lifetime": {"seconds": 0.4}}]))
+    return Obj("playerExplosion", active=False, children=kids, comps=[
+        {"AudioSource": {"clip": "sounds/snd_explosion_big", "playOnAwake": True}}],
+        comment="The player's death explosion (GameplayUI.playerExplosion).")
 
 
 def intro_explosion():
@@ -158,16 +172,21 @@ def build():
                                        "playOnAwake": False,
                                        "volume": 0.6 if n.startswith("snd_bg") else 1}}])
         for n in SOUNDS]))
-    obstacle_refs = [{"ref": f"_obstacles/{n}"} for n, _, _ in pickups.OBSTACLES]
+    obstacles = [n for n, _, _ in pickups.OBSTACLES] + [n for n, _ in hazards.HAZARDS]
+    obstacle_refs = [{"ref": f"_obstacles/{n}"} for n in obstacles]
     enemy_refs = [{"ref": f"_enemies/{n}"} for n in pickups.ENEMIES]
     objs.append(Obj("scriptObject", comps=[
-        "AddTruck", {"createtrack": {"arrObstacles": obstacle_refs, "arrEnemies": enemy_refs}}],
-        comment="Creates the road and the vehicle, and fills the road ahead (the HUD joins here)."))
+        "AddTruck", {"createtrack": {"arrObstacles": obstacle_refs, "arrEnemies": enemy_refs}},
+        {"GameplayUI": {"playerExplosion": {"ref": "playerExplosion"}}}, "DesktopFireControls"],
+        comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
+                "the desktop fire keys."))
+    objs.append(player_explosion())
     objs.append("Pools: inactive objects handed out during the run.")
     items = empty("_gameitems", children=[
         pool("_cashCollectibles", "prefabs/power/cash", [f"cash{i}" for i in range(12)],
              comps=[{"resetobjects": {"isFromPool": True}}, "removeobstacles"]),
-        pool("_explosions", "Prefabs/Effects/explosions/smallexplosion", [f"explosion{i}" for i in range(8)]),
+        pool("_explosions", "Prefabs/Effects/explosions/smallexplosion",
+             [f"explosion{i}" for i in range(12)], comps=combat.pooled_small_explosion()),
         empty("_bullets"), empty("_bulletShell"), empty("_grenades"), empty("_missiles"),
         empty("_powerItems"), empty("_powerLife"),
     ])
@@ -176,7 +195,7 @@ def build():
     recycle = [{"resetobjects": {"isFromPool": True}}]
     objs.append(empty("_obstacles", children=[
         Obj(name=n, template=f"prefabs/obstacles/{n}", active=False, comps=recycle)
-        for n, _, _ in pickups.OBSTACLES]))
+        for n in obstacles]))
     objs.append(empty("_enemies", children=[
         Obj(name=n, template=f"prefabs/enemies/{n}", active=False, comps=recycle)
         for n in pickups.ENEMIES]))

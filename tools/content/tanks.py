@@ -1,5 +1,6 @@
 """The four player tanks: resources/prefabs/playertrucks/{0..3}_playertruck.yaml."""
 from emit import *
+from combat import machine_gun, muzzle
 
 DARK = "#2b2b2d"
 METAL = "#3c3d3f"
@@ -48,9 +49,11 @@ def fx_water(body_y, width, length):
                                     "sizeScale": 1.4}}])
 
 
-def gun(origin, barrel_len, barrel_r, mantlet, brake=True, sleeve=None, colour=METAL):
+def gun(origin, barrel_len, barrel_r, mantlet, weapon, brake=True, sleeve=None, colour=METAL):
     """A primary gun pointing forward. The weapon object is turned to look along the direction of
-    travel, so in its own axes the barrel runs along +z and the muzzle sits at the tip."""
+    travel, so in its own axes the barrel runs along +z and the muzzle sits at the tip. `weapon`
+    is (gun type, projectile, sound, seconds between bursts, flash size)."""
+    guntype, bullet, clip, rate, flash = weapon
     kids = list(mantlet)
     if sleeve:
         kids.append(cyl("sleeve", [0, 0, sleeve[1] / 2], sleeve[0], sleeve[1], colour,
@@ -61,8 +64,33 @@ def gun(origin, barrel_len, barrel_r, mantlet, brake=True, sleeve=None, colour=M
         kids.append(cyl("muzzlebrake", [0, 0, barrel_len + 0.12], barrel_r * 1.7, 0.34, DARK,
                         rot=[90, 0, 0]))
         tip += 0.3
-    kids.append(empty("muzzle", [0, 0, tip + 0.05]))
-    return empty("Weapon_Primary", origin, [0, 180, 0], kids)
+    kids.append(muzzle("muzzle", [0, 0, tip + 0.05], flash, flash * 1.1))
+    # Shells leave the breech to the left and up (the gun's -x is the vehicle's left).
+    kids.append(empty("eject", [-0.45, 0.35, 0.2]))
+    # With one weapon this is the vehicle's first child, which the fire controls order with
+    # "Fire_Secondary": both shoot points are the muzzle.
+    comps = machine_gun("Weapon_Primary", guntype, bullet, ["muzzle", "muzzle"], True, clip,
+                        fire_rate=rate, eject="eject", volume=0.8)
+    return empty("Weapon_Primary", origin, [0, 180, 0], kids, comps=comps)
+
+
+def tornado():
+    """The storm power's effect at the vehicle: a whirl of dust and debris around it and a low
+    see-through vortex, shown while the power runs."""
+    return Obj("tornadoEffect", [0, 0, -1], active=False, children=[
+        Obj("vortex", [0, 0, 0], comps=[{"Spinner": {"degreesPerSecond": [0, 520, 0]}}], children=[
+            Obj("swirl", [0, 2.2, 0], [180, 0, 0], None, [mr(
+                {"primitive": "cone", "radius": 4.2, "height": 4.6, "segments": 9}, None,
+                "materials/gameplay/storm")]),
+            Obj("debris", [3.2, 1.0, 0], comps=[{"ParticleSystem": {
+                "preset": "sparks", "rateScale": 1.5, "shapeSize": [0.6, 1.5, 0.6]}}]),
+            Obj("debris2", [-3.2, 1.6, 0], comps=[{"ParticleSystem": {
+                "preset": "sparks", "rateScale": 1.5, "shapeSize": [0.6, 1.5, 0.6]}}]),
+        ]),
+        Obj("dust", [0, 0.3, 0], comps=[{"ParticleSystem": {
+            "preset": "smoke", "sizeScale": 1.6, "rateScale": 3, "shapeSize": [8, 0.5, 9],
+            "startColor": [0.62, 0.56, 0.45, 0.6], "endColor": [0.7, 0.66, 0.58, 0]}}]),
+    ])
 
 
 def tank(index, label, doc, hull, body_y, hull_size, parts, weapon_primary, weapon_secondary,
@@ -75,10 +103,15 @@ def tank(index, label, doc, hull, body_y, hull_size, parts, weapon_primary, weap
     root = Obj(None, tag="Player", comps=[
         {"Rigidbody": {"isKinematic": True, "useGravity": False}},
         {"BoxCollider": {"size": collider[0], "center": collider[1]}},
-        {"carscript": {"listOfWeapons": weapons}},
+        {"carscript": {"listOfWeapons": weapons, "tornadoEffect": {"ref": "tornadoEffect"}}},
     ])
-    root.add(body, weapon_primary, weapon_secondary, *tracks(track_x, th, tl, tw),
-             nitro(*nitro_at))
+    # The fire controls order child 0 with "Fire_Secondary" and, on a vehicle with two weapons,
+    # child 1 with "Fire_Primary": the weapons come first, the launcher before the gun.
+    if weapon_secondary:
+        root.add(weapon_secondary, weapon_primary)
+    else:
+        root.add(weapon_primary)
+    root.add(body, *tracks(track_x, th, tl, tw), nitro(*nitro_at), tornado())
     header = (f"Player vehicle {index}: {label}. {doc}\n"
               "Front towards -z (the direction of travel); y = 0 is the road. The weapon objects\n"
               "look along their own +z, which is forward; each has a \"muzzle\" at the barrel tip"
@@ -112,8 +145,10 @@ def su100():
         box("star_R", [-1.46, 1.8, -0.6], [0.02, 0.42, 0.42], "#b3261e", rot=[45, 0, 0]),
         box("headlamp", [1.1, 1.45, -3.0], [0.22, 0.22, 0.12], "#ffe9a8", material=GLOW),
     ]
+    # One heavy round per press, slow: a tank destroyer's single shots.
     wp = gun([-0.3, 1.72, -2.25], 4.1, 0.1,
-             [sphere("mantlet", [0, 0, 0], 0.42, HD, squash=[1, 0.9, 1])], sleeve=(0.17, 0.9))
+             [sphere("mantlet", [0, 0, 0], 0.42, HD, squash=[1, 0.9, 1])],
+             ("machinegun", "playerbullet", "snd_cannon_shot", 0.35, 0.7), sleeve=(0.17, 0.9))
     tank(0, "SU100",
          "Tank destroyer: a low casemate hull with the long gun set in\n"
          "its sloped front, no turret.",
@@ -146,8 +181,10 @@ def stug():
         box("cross_R_h", [-1.235, 1.6, 0.3], [0.02, 0.12, 0.5], "#f2f2f2"),
         box("band", [0, 1.61, 0.55], [2.47, 0.7, 0.45], "#a08c55"),
     ]
+    # A double tap per press from the short gun.
     wp = gun([-0.25, 1.55, -1.8], 2.3, 0.12,
-             [box("mantlet", [0, 0, 0.1], [0.75, 0.58, 0.6], HD)], sleeve=(0.2, 0.7))
+             [box("mantlet", [0, 0, 0.1], [0.75, 0.58, 0.6], HD)],
+             ("turretgun", "playerbullet", "snd_hmg_shot", 0.45, 0.6), sleeve=(0.2, 0.7))
     tank(1, "Stug III",
          "Assault gun: a boxy casemate on a low hull, a short gun, armour\n"
          "skirts along the sides.",
@@ -180,15 +217,23 @@ def panther():
         box("cross_L", [1.7, 1.55, 0.6], [0.02, 0.36, 0.36], "#1c1c1c"),
         box("cross_R", [-1.7, 1.55, 0.6], [0.02, 0.36, 0.36], "#1c1c1c"),
     ]
+    # The heavy gun: a burst of four heavy rounds per press.
     wp = gun([0, 2.1, -1.2], 5.0, 0.09,
-             [cyl("mantlet", [0, 0, 0.05], 0.38, 1.0, HD, rot=[0, 0, 90])], sleeve=(0.15, 1.0))
+             [cyl("mantlet", [0, 0, 0.05], 0.38, 1.0, HD, rot=[0, 0, 90])],
+             ("sentrygun", "playerheavybullet", "snd_hmg_shot", 0.9, 0.75), sleeve=(0.15, 1.0))
     # Rocket pod on the turret's right side: four tubes with their red noses showing.
     pod = [box("pod", [0, 0, 0.5], [0.8, 0.62, 1.4], G),
            box("bracket", [-0.5, -0.05, 0.5], [0.35, 0.2, 0.8], DARK)]
     for i, (x, y) in enumerate(((-0.19, 0.15), (0.19, 0.15), (-0.19, -0.15), (0.19, -0.15))):
         pod.append(cone(f"rocket{i}", [x, y, 1.3], 0.11, 0.3, "#c2321f", rot=[90, 0, 0]))
-    pod.append(empty("muzzle", [0, 0, 1.55]))
-    ws = empty("Weapon_Secondary", [-1.35, 2.35, -0.3], [0, 180, 0], pod)
+    # Rounds start 2.5 ahead of the muzzle; these sit far enough forward that a rocket starts
+    # clear of the vehicle's own collider. The flash stays at the tube mouths.
+    pod.append(muzzle("muzzle", [-0.19, 0.15, 3.0], 0.45, -1.45))
+    pod.append(muzzle("muzzle_b", [0.19, -0.15, 3.0], 0.45, -1.45))
+    ws = empty("Weapon_Secondary", [-1.35, 2.35, -0.3], [0, 180, 0], pod,
+               comps=machine_gun("Weapon_Secondary", "rocketlauncher", "playerrocket",
+                                 ["muzzle", "muzzle_b"], True, "snd_rocket_launch",
+                                 fire_rate=1.0, rounds=2, lag=0.3, volume=0.9, flash=1))
     tank(2, "Panther",
          "Medium tank: a sloped hull, a turret with a long gun, a rocket pod\n"
          "on the turret's right side (the secondary weapon).",
@@ -220,8 +265,10 @@ def kv1():
         box("number_R", [-1.26, 2.35, 0.4], [0.02, 0.3, 1.1], "#e8e8e0"),
         box("star", [0, 2.45, -1.26], [0.34, 0.34, 0.02], "#b3261e", rot=[0, 0, 45]),
     ]
+    # A two-round burst of heavy rounds.
     wp = gun([0, 2.25, -1.3], 3.3, 0.11,
-             [box("mantlet", [0, 0, 0.1], [1.0, 0.62, 0.45], HD)], brake=False,
+             [box("mantlet", [0, 0, 0.1], [1.0, 0.62, 0.45], HD)],
+             ("turretgun", "playerheavybullet", "snd_cannon_shot", 0.6, 0.8), brake=False,
              sleeve=(0.17, 0.8))
     # Missile launcher: a rail on each side of the turret with a white missile and red nose.
     ml = [box("beam", [0, -0.15, 0], [3.2, 0.12, 0.3], DARK)]
@@ -231,8 +278,14 @@ def kv1():
         ml.append(cone(f"nose_{side}", [x, 0.14, 1.27], 0.13, 0.34, "#c2321f", rot=[90, 0, 0]))
         ml.append(box(f"fin_{side}", [x, 0.14, -0.5], [0.5, 0.04, 0.3], "#c2321f"))
         ml.append(box(f"finv_{side}", [x, 0.14, -0.5], [0.04, 0.5, 0.3], "#c2321f"))
-    ml.append(empty("muzzle", [1.48, 0.14, 1.5]))
-    ws = empty("Weapon_Secondary", [0, 2.3, 0.4], [0, 180, 0], ml)
+    # As on the Panther, the shoot points sit ahead of the rail tips so a missile starts clear
+    # of the vehicle; "Fire_Secondary" launches from the right rail, "Fire_Primary" the left.
+    ml.append(muzzle("muzzle", [1.48, 0.14, 3.5], 0.5, -2.0))
+    ml.append(muzzle("muzzle_b", [-1.48, 0.14, 3.5], 0.5, -2.0))
+    ws = empty("Weapon_Secondary", [0, 2.3, 0.4], [0, 180, 0], ml,
+               comps=machine_gun("Weapon_Secondary", "missilelauncher", "playermissile",
+                                 ["muzzle", "muzzle_b"], True, "snd_missile_launch",
+                                 fire_rate=1.2, rounds=1, lag=0.4, volume=0.9, flash=1))
     tank(3, "KV1",
          "Heavy tank: big and tall, a boxy turret, a medium gun, missile\n"
          "launchers on both sides of the turret (the secondary weapon).",

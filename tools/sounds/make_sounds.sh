@@ -751,6 +751,27 @@ make_weapons() {
     mixat "$tmp/eng_x.wav" 1 "$tmp/eng_head.wav" 0 1 "$tmp/eng_tail.wav" 0
     sox "$tmp/eng_x.wav" "$tmp/eng_body.wav" "${TMPFMT[@]}" "$tmp/engine.wav"
     finish "$tmp/engine.wav" snd_engine_loop
+
+    # Turret gun: a dry, bright crack with a metallic ring of the mount, shorter than the MG.
+    gen "$tmp/t1.wav" synth 0.1 noise highpass 900 lowpass 8000 decay 65
+    gen "$tmp/t2.wav" synth 0.1 sine 260/90 decay 60
+    metal "$tmp/t3.wav" 0.1 50 1320 2890 4410
+    mixat "$tmp/turret.wav" 0.7 "$tmp/t1.wav" 0 0.5 "$tmp/t2.wav" 0 0.15 "$tmp/t3.wav" 0.004
+    finish "$tmp/turret.wav" snd_turret_shot overdrive 10 highpass 80 $(ends 0.0003 0.01)
+
+    # Rotor: blade slaps at 12 Hz over a turbine whine and rotor wash. Whole cycles in 2 s and
+    # the wash cross-faded end into start, as for the engine, so the loop is seamless.
+    gen "$tmp/ro1.wav" synth 2.2 brownnoise highpass 40 lowpass 500 synth square amod 12 lowpass 900
+    gen "$tmp/ro2.wav" synth 2.2 sine 1500 synth sine amod 0.5 70 lowpass 3000
+    gen "$tmp/ro3.wav" synth 2.2 pinknoise highpass 300 lowpass 2500
+    mixat "$tmp/rot.wav" 0.8 "$tmp/ro1.wav" 0 0.08 "$tmp/ro2.wav" 0 0.2 "$tmp/ro3.wav" 0
+    proc "$tmp/rot.wav" "$tmp/rotd.wav" overdrive 6 lowpass 4000
+    proc "$tmp/rotd.wav" "$tmp/rot_head.wav" trim 0 "${xf}s" fade t "${xf}s" 0 0
+    proc "$tmp/rotd.wav" "$tmp/rot_tail.wav" trim "${loop}s" "${xf}s" fade t 0 "${xf}s" "${xf}s"
+    proc "$tmp/rotd.wav" "$tmp/rot_body.wav" trim "${xf}s" "$((loop - xf))s"
+    mixat "$tmp/rot_x.wav" 1 "$tmp/rot_head.wav" 0 1 "$tmp/rot_tail.wav" 0
+    sox "$tmp/rot_x.wav" "$tmp/rot_body.wav" "${TMPFMT[@]}" "$tmp/rotor.wav"
+    finish "$tmp/rotor.wav" snd_rotor_loop
 }
 
 make_ui

@@ -151,3 +151,38 @@ TEST_F(LifecycleTest, CreatingObjectsInStartStartsThemInTheSamePass) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+struct CountingSubsystem : Subsystem {
+    int* unloads;
+    explicit CountingSubsystem(int* u) : unloads(u) {}
+    void sceneUnloading(World&) override { ++*unloads; }
+    void frameBegin(World&) override {}
+};
+
+// Subsystems are often locals declared after their world, so they go first: the world must
+// forget them rather than call a destroyed one while it tears down.
+TEST(Subsystems, OneDestroyedBeforeItsWorldIsForgottenAndOneAddedElsewhereMoves) {
+    int unloads = 0;
+    auto world = std::make_unique<World>(WorldConfig{"", 1, 0.02f});
+    {
+        CountingSubsystem gone(&unloads);
+        world->addSubsystem(&gone);
+        world->step();
+    }
+    EXPECT_EQ(world->findSubsystem<CountingSubsystem>(), nullptr);
+    world->step();
+
+    CountingSubsystem moving(&unloads);
+    world->addSubsystem(&moving);
+    World other(WorldConfig{"", 2, 0.02f});
+    other.addSubsystem(&moving);
+    EXPECT_EQ(world->findSubsystem<CountingSubsystem>(), nullptr);
+    EXPECT_EQ(other.findSubsystem<CountingSubsystem>(), &moving);
+    world.reset();  // and a world that goes first leaves its subsystems free
+}
+
+}  // namespace
+}  // namespace ir::test

@@ -1,0 +1,27 @@
+#pragma once
+// Steps the projectile components share: how they enter the simulation, where a contact
+// happened, and how they end.
+#include "platform/runtime/Math.h"
+
+namespace ir {
+
+class SceneObject;
+struct Collision;
+
+namespace projectile {
+
+// Every rigid body of the projectile sweeps its path, so a round of 500 units per second (10
+// units per physics step) cannot pass through a thin target between two steps.
+void useContinuousDetection(SceneObject& projectile);
+// The first contact point, or the projectile's own position for a contact without points.
+Vec3 firstContactPoint(const Collision& collision, const SceneObject& projectile);
+// The first particle system among the projectile's children stops emitting.
+void stopTrail(SceneObject& projectile);
+// Unless the projectile is tagged "tagBullet": the camera of the active object "Camera" goes
+// off and that of "Main Camera" on (a missing object or camera skips its step).
+void backToMainCamera(const SceneObject& projectile);
+// A rotation turning the up axis onto `direction` (unit length).
+Quat upAlong(Vec3 direction);
+
+}  // namespace projectile
+}  // namespace ir

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/SettingsKeys.h"
+#include "platform/render/Gui.h"
+#include "screens/DesktopFireControls.h"
+#include "tests/screens/HudTestSupport.h"
+
+namespace ir::test {
+
+class DesktopFireProbe : public Component {
+  public:
+    int primary = 0, secondary = 0;
+    void Fire_Primary() { ++primary; }
+    void Fire_Secondary() { ++secondary; }
+};
+IR_COMPONENT(DesktopFireProbe) {
+    c.op("Fire_Primary", &DesktopFireProbe::Fire_Primary);
+    c.op("Fire_Secondary", &DesktopFireProbe::Fire_Secondary);
+}
+
+// An on-screen button in the top left corner, 200 x 100 pixels.
+class CornerButton : public Component {
+  public:
+    void onGui() { Gui::button({0, 0, 200, 100}, "Shop"); }
+};
+IR_COMPONENT(CornerButton) {}
+
+// Starts each GUI pass afresh, as the render module does in a window.
+class GuiPass : public Subsystem {
+  public:
+    void guiBegin(World&) override { Gui::beginFrame(); }
+};
+
+namespace {
+
+// A HUD scene with the desktop controls on "scriptObject", a button in the corner and probes on
+// both weapon objects, driven by one input script.
+struct FireRig : VehicleRig {
+    explicit FireRig(const std::string& input) {
+        settings_->setInt(keys::selectedtank, 2);
+        world.addSubsystem(&gui);
+        load(hudScene());
+        named("scriptObject").addComponent<DesktopFireControls>();
+        world.createObject("shop")->addComponent<CornerButton>();
+        primary = named("playertruck/Weapon_Primary").addComponent<DesktopFireProbe>();
+        secondary = named("playertruck/Weapon_Secondary").addComponent<DesktopFireProbe>();
+        script(input);
+    }
+    ~FireRig() { world.removeSubsystem(&gui); }
+    GameplayUI& hud() const { return *named("scriptObject").getComponent<GameplayUI>(); }
+
+    GuiPass gui;
+    DesktopFireProbe* primary = nullptr;
+    DesktopFireProbe* secondary = nullptr;
+};
+
+TEST(DesktopFireControlsTest, EachPressOrdersOneBurstOfItsSide) {
+    struct Case {
+        const char* what;
+        const char* script;
+        int primary, secondary;
+        bool leftSide;
+    };
+    const Case cases[] = {
+        {"space held", "3 key space down\n30 key space up\n", 1, 0, false},
+        {"space twice", "3 key space down\n5 key space up\n8 key space down\n9 key space up\n", 2,
+         0, false},
+        {"left button", "3 mouse 0 down 640 300\n20 mouse 0 up 640 300\n", 1, 0, false},
+        {"left ctrl held", "3 key leftcontrol down\n30 key leftcontrol up\n", 0, 1, true},
+        {"right button", "3 mouse 1 down 900 200\n6 mouse 1 up 900 200\n", 0, 1, true},
+        {"left button on a control", "3 mouse 0 down 50 670\n6 mouse 0 up 50 670\n", 0, 0, false},
+        {"right button on a control", "3 mouse 1 down 50 670\n6 mouse 1 up 50 670\n", 0, 1, true},
+        {"both keys", "3 key space down\n3 key leftcontrol down\n", 1, 1, true},
+        {"another key", "3 key return down\n", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        FireRig rig(c.script);
+        rig.run(40);
+        EXPECT_EQ(rig.primary->primary, c.primary) << c.what;
+        EXPECT_EQ(rig.secondary->secondary, c.secondary) << c.what;
+        EXPECT_EQ(rig.primary->secondary + rig.secondary->primary, 0) << c.what;
+        EXPECT_EQ(rig.hud().btnLeftClicked, c.leftSide) << c.what;
+    }
+}
+
+TEST(DesktopFireControlsTest, NothingFiresDuringTheStormThePauseOrAfterTheRun) {
+    for (int when = 0; when < 3; ++when) {
+        FireRig rig("3 key space down\n4 key leftcontrol down\n5 mouse 0 down 640 300\n");
+        rig.run(2);
+        if (when == 0) carscript::stromstatus = carscript::StromStatus::running;
+        if (when == 1) rig.hud().doPause();
+        if (when == 2) carscript::isGameOver = true;
+        rig.run(10);
+        EXPECT_EQ(rig.primary->primary, 0) << when;
+        EXPECT_EQ(rig.secondary->secondary, 0) << when;
+        rig.hud().doResume();
+    }
+}
+
+}  // namespace
+}  // namespace ir::test
