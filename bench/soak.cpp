@@ -1,11 +1,16 @@
 // The soak: one hour of game time of GamePlay under the autoplay driver with a fixed seed,
 // headless. Every simulated minute it writes resident memory and the number of scene objects as
 // a CSV line, so a leak of memory or of created objects shows as a rising column.
+// At the end it names, on stderr, the active objects whose number grew most since minute 1: where
+// to look when the column rises.
 //   soak [MINUTES=60] [SEED=7] > soak.csv
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
@@ -13,6 +18,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
@@ -27,6 +33,30 @@ long residentKiB() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+void countActive(const ir::SceneObject& o, std::map<std::string, long>& counts) {
+    if (!o.activeSelf()) return;
+    ++counts[o.name()];
+    for (const ir::SceneObject* child : o.children()) countActive(*child, counts);
+}
+
+std::map<std::string, long> activeByName(const ir::World& world) {
+    std::map<std::string, long> counts;
+    for (const ir::SceneObject* root : world.roots()) countActive(*root, counts);
+    return counts;
+}
+
+void printGrowth(const std::map<std::string, long>& before,
+                 const std::map<std::string, long>& after) {
+    std::vector<std::pair<long, std::string>> grown;
+    for (const auto& [name, n] : after) {
+        const auto it = before.find(name);
+        const long d = n - (it == before.end() ? 0 : it->second);
+        if (d > 0) grown.emplace_back(d, name);
+    }
+    std::sort(grown.rbegin(), grown.rend());
+    if (grown.size() > 15) grown.resize(15);
+    for (const auto& [d, name] : grown) std::fprintf(stderr, "grew %+ld  %s\n", d, name.c_str());
 }
 }  // namespace
 
@@ -52,8 +82,10 @@ int main(int argc, char** argv) {
     }
     std::printf("minute,rss_kib,objects,active_objects,distance\n");
     const int framesPerMinute = 3000;  // 60 s of 0.02 s game frames
+    std::map<std::string, long> atMinuteOne;
     for (int m = 0; m <= minutes; ++m) {
         if (m > 0) world.run(framesPerMinute);
+        if (m == 1) atMinuteOne = activeByName(world);
         if (!world.fatalError().empty()) {
             std::fprintf(stderr, "soak: %s\n", world.fatalError().c_str());
             return 1;
@@ -62,6 +94,7 @@ int main(int argc, char** argv) {
                     world.activeObjectCount(), static_cast<double>(carscript::runDistance));
         std::fflush(stdout);
     }
+    printGrowth(atMinuteOne, activeByName(world));
     App::setBackend(nullptr);
     Settings::setCurrent(nullptr);
     return 0;

@@ -7,10 +7,12 @@
 
 #include "combat/detonatetank.h"
 #include "combat/policecar.h"
+#include "core/SettingsKeys.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
+#include "platform/settings/Settings.h"
 #include "run/carscript.h"
 
 namespace ir {
@@ -234,6 +236,13 @@ void Autoplay::shoot(const SceneObject& car, InputFrame& out) {
         nextPrimary_ = clock_ + kPrimaryEvery;
         ++bursts_;
     }
+    // With cash to spare it buys the storm power in front of an enemy and drives through it.
+    if (carscript::stromstatus == carscript::StromStatus::deactive &&
+        Settings::current().getInt(keys::totalcash) >= kStormWhenCashAtLeast) {
+        out.events.push_back(InputEvent::keyChange(Key::N, true));
+        stormHeld_ = true;
+        ++storms_;
+    }
     if (inLine->armoured && launcher_ && clock_ >= nextSecondary_) {
         out.events.push_back(InputEvent::keyChange(Key::LeftControl, true));
         secondaryHeld_ = true;
@@ -266,7 +275,8 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     // A key pressed last frame is let go, so every press is one burst.
     if (primaryHeld_) out.events.push_back(InputEvent::keyChange(Key::Space, false));
     if (secondaryHeld_) out.events.push_back(InputEvent::keyChange(Key::LeftControl, false));
-    primaryHeld_ = secondaryHeld_ = false;
+    if (stormHeld_) out.events.push_back(InputEvent::keyChange(Key::N, false));
+    primaryHeld_ = secondaryHeld_ = stormHeld_ = false;
     restartWhenOver(out);
     if (collectedAt_ < 0 || frame - collectedAt_ >= kRefreshFrames || frame < collectedAt_) {
         collect();

@@ -12,7 +12,8 @@
 // It is a gunner too: it presses Space (one burst) while something it can destroy stands in line
 // ahead within range, and Left Ctrl (the launcher) at armoured targets, never during the storm
 // power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
-// enough ahead to shoot. After the run is over it restarts the run, so a long run keeps playing.
+// enough ahead to shoot; with cash to spare it buys the storm power in front of an enemy. After
+// the run is over it restarts the run, so a long run keeps playing.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ class Autoplay : public InputSource {
     static constexpr float kDodgeTargetsWithin = 40;
     static constexpr float kPrimaryEvery = 0.18f;  // seconds between bursts it orders
     static constexpr float kSecondaryEvery = 1.2f;
+    static constexpr int kStormWhenCashAtLeast = 400;  // keeps the price of a save-me or two
     static constexpr float kRestartAfter = 4;  // seconds of game over before it restarts
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
@@ -50,6 +52,7 @@ class Autoplay : public InputSource {
     int burstsOrdered() const { return bursts_; }
     int launchesOrdered() const { return launches_; }
     int restarts() const { return restarts_; }
+    int stormsBought() const { return storms_; }
 
   private:
     struct Obstacle {
@@ -90,9 +93,9 @@ class Autoplay : public InputSource {
     std::vector<Mark> targets_, pickups_;
     float clock_ = 0;  // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;
-    bool primaryHeld_ = false, secondaryHeld_ = false;
+    bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false;
     float overFor_ = 0;
-    int bursts_ = 0, launches_ = 0, restarts_ = 0;
+    int bursts_ = 0, launches_ = 0, restarts_ = 0, storms_ = 0;
     std::int64_t collectedAt_ = -1;
     bool hasTarget_ = false;
     float targetX_ = 0;

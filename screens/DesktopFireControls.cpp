@@ -39,11 +39,13 @@ void DesktopFireControls::onFrame() {
     const bool primary = Input::getKeyDown(Key::Space) ||
                          (Input::getMouseButtonDown(0) && !overControl(Input::mousePosition()));
     const bool secondary = Input::getKeyDown(Key::LeftControl) || Input::getMouseButtonDown(1);
-    if (!primary && !secondary) return;
+    const bool storm = Input::getKeyDown(Key::N);
+    if (!primary && !secondary && !storm) return;
     GameplayUI* ui = hud();
     if (!ui) return;
     if (primary) ui->Start_Machinegun_Right();
     if (secondary) ui->Start_Machinegun_Left();
+    if (storm) ui->BuyStormPower();
 }
 
 }  // namespace ir

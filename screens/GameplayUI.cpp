@@ -79,6 +79,7 @@ IR_COMPONENT(GameplayUI) {
     c.op("doResume", &GameplayUI::doResume);
     c.op("Start_Machinegun_Left", &GameplayUI::Start_Machinegun_Left);
     c.op("Start_Machinegun_Right", &GameplayUI::Start_Machinegun_Right);
+    c.op("BuyStormPower", &GameplayUI::BuyStormPower);
     c.op("SavemeYes", &GameplayUI::SavemeYes);
     c.op("SavemeNo", &GameplayUI::SavemeNo);
     c.op("WaitForGameOver", &GameplayUI::WaitForGameOver);
@@ -516,6 +517,15 @@ void GameplayUI::Start_Machinegun_Right() {
     if (!firePrimary_) firePrimary_ = world().find("Weapon_Primary");
     static const Name kFire("Fire_Primary");
     if (SceneObject* w = firePrimary_.get()) w->sendMessage(kFire, {}, Receiver::Optional);
+}
+
+void GameplayUI::BuyStormPower() {
+    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (storedCash() < nosCost) return;
+    carscript* car = objCarScript.get();
+    if (!car) return;
+    car->startNOSPower();
+    showCashMinusEffect(nosCost);
 }
 
 // --- cash spent ---

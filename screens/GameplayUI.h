@@ -113,6 +113,9 @@ class GameplayUI : public Component {
     // The fire orders of the HUD's buttons and the desktop controls: nothing while the run is
     // paused, over or being left; the storm power holds the guns but not the low-ammunition voice.
     void Start_Machinegun_Left();
+    // The storm-power button's order: starts the storm power when the stored cash covers
+    // nosCost, and charges it; nothing while the run is paused, over or being left.
+    void BuyStormPower();
     void Start_Machinegun_Right();
     void SavemeYes();
     void SavemeNo();

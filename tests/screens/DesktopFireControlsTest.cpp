@@ -99,5 +99,33 @@ TEST(DesktopFireControlsTest, NothingFiresDuringTheStormThePauseOrAfterTheRun) {
     }
 }
 
+// N is the storm button: it starts the storm power and charges for it when the cash covers the
+// price, and does nothing otherwise or while the run is paused.
+TEST(DesktopFireControlsTest, NBuysTheStormPowerWhenTheCashCoversIt) {
+    struct Case {
+        const char* what;
+        int cash;
+        bool paused;
+        bool storm;
+        int cashAfter;
+    };
+    const Case cases[] = {
+        {"enough cash", 150, false, true, 50},
+        {"exactly the price", 100, false, true, 0},
+        {"too little", 99, false, false, 99},
+        {"paused", 500, true, false, 500},
+    };
+    for (const Case& c : cases) {
+        FireRig rig("3 key n down\n4 key n up\n");
+        Settings::current().setInt(keys::totalcash, c.cash);
+        rig.run(2);
+        if (c.paused) rig.hud().doPause();
+        rig.run(5);
+        EXPECT_EQ(carscript::stromstatus == carscript::StromStatus::running, c.storm) << c.what;
+        EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cashAfter) << c.what;
+        rig.hud().doResume();
+    }
+}
+
 }  // namespace
 }  // namespace ir::test

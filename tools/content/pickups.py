@@ -434,8 +434,8 @@ def build_power():
 
 # --- phase markers ----------------------------------------------------------------------------
 
-def marker(name, label, colour, ahead):
-    z = -ahead
+def marker(name, label, colour):
+    z = 0
     kids = [
         box("pillar_L", [9.2, 4.2, z], [1.0, 8.4, 1.0], "#3a3a3c"),
         box("pillar_R", [-9.2, 4.2, z], [1.0, 8.4, 1.0], "#3a3a3c"),
@@ -451,17 +451,18 @@ def marker(name, label, colour, ahead):
         kids += striped_board(f"stripe_{s}", sx * 8.7 - 0.0001, sx * 9.7, 1.0, 0.4, 1,
                               a=colour, z=z + 0.51)
     root = Obj(None, comps=[{"BoxCollider": {"isTrigger": True, "size": [16, 6, 8],
-                                             "center": [0, 3, z]}}], children=kids)
+                                             "center": [0, 3, z]}},
+                            {"resetobjects": {"isFromPool": False}}], children=kids)
     write(f"resources/prefabs/obstacles/{name}.yaml", template_text(
-        f"Phase marker \"{label}\": an arch over the road with a trigger across it. It is created\n"
-        f"level with the main camera, so arch and trigger stand {int(ahead)} units ahead of the\n"
-        "root: the vehicle reaches it that far on.", root))
+        f"Phase marker \"{label}\": an arch over the road with a trigger across it. The spawner\n"
+        "places it its phase distance ahead of the main camera (scriptObject's createtrack), and it\n"
+        "is removed once it has fallen behind the camera.", root))
 
 
 def build_markers():
-    marker("lowdiff", "LOW THREAT", "#3aa845", 1100)
-    marker("middiff", "MEDIUM THREAT", "#e6a21e", 1900)
-    marker("highdiff", "HIGH THREAT", "#d0302a", 1500)
+    marker("lowdiff", "LOW THREAT", "#3aa845")
+    marker("middiff", "MEDIUM THREAT", "#e6a21e")
+    marker("highdiff", "HIGH THREAT", "#d0302a")
 
 
 # --- effects ----------------------------------------------------------------------------------

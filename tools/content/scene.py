@@ -176,7 +176,11 @@ def build():
     obstacle_refs = [{"ref": f"_obstacles/{n}"} for n in obstacles]
     enemy_refs = [{"ref": f"_enemies/{n}"} for n in pickups.ENEMIES]
     objs.append(Obj("scriptObject", comps=[
-        "AddTruck", {"createtrack": {"arrObstacles": obstacle_refs, "arrEnemies": enemy_refs}},
+        "AddTruck", {"createtrack": {"arrObstacles": obstacle_refs, "arrEnemies": enemy_refs,
+                                   # How far ahead of the camera the next phase's marker goes:
+                                   # medium after low, high after medium, low after high.
+                                   "lowDiffDist": 1900, "midDiffDist": 1500,
+                                   "highDiffDist": 1100}},
         {"GameplayUI": {"playerExplosion": {"ref": "playerExplosion"}}}, "DesktopFireControls"],
         comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
                 "the desktop fire keys."))
@@ -200,7 +204,8 @@ def build():
         Obj(name=n, template=f"prefabs/enemies/{n}", active=False, comps=recycle)
         for n in pickups.ENEMIES]))
     objs.append("The first phase marker: reaching it places the next one.")
-    objs.append(Obj(name="lowdiff(Clone)", template="prefabs/obstacles/lowdiff"))
+    objs.append(Obj(name="lowdiff(Clone)", template="prefabs/obstacles/lowdiff",
+                    pos=[0, 0, -1100]))
     header = ("The run. The road blocks and the chosen vehicle are created when the scene starts;\n"
               "everything else the run uses is here. See docs/SCENES.md, \"The GamePlay scene\".\n"
               "  ironroad --scene GamePlay")

@@ -107,8 +107,8 @@ BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                             config_.get());
     world_->setGravity(toBt(gravity_));
     // Static colliders update their boxes when they move, not every step.
     world_->setForceUpdateAllAabbs(false);
@@ -519,6 +519,9 @@ void BulletPhysicsWorld::reinsertAll() {
 }
 
 void BulletPhysicsWorld::wakeTouching(const btCollisionObject* object) {
+    // The predictive contacts go with every object that leaves: the next step makes them anew,
+    // and one kept could name an object freed since (a shot's target put away by its hit).
+    world_->dropPredictiveContacts();
     // Bodies resting on something that goes or moves would otherwise sleep in the air.
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

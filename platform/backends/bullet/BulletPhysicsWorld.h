@@ -25,6 +25,14 @@ namespace ir::bullet {
 class BulletPhysicsWorld;
 struct BodyEntry;
 
+// Bullet's world, able to drop the predictive contacts of continuous bodies between steps. Those
+// outlive the step that made them, and one may name an object that has left the world since.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void dropPredictiveContacts() { releasePredictiveContacts(); }
+};
+
 // Read from btCollisionObject::getUserIndex() to tell what the user pointer holds.
 enum NodeKind : int { kBodyNode = 1, kSoloNode = 2 };
 
@@ -203,7 +211,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     World& host_;
