@@ -15,6 +15,7 @@ IR_COMPONENT(FadeEffects) {
     c.startOrder(-5);  // ready before scene code that starts a fade at its own start
     c.field("FadeSpeed", &FadeEffects::FadeSpeed);
     c.field("FadeOutTexture", &FadeEffects::FadeOutTexture);
+    c.field("StartBlack", &FadeEffects::StartBlack);
     c.op("FadeIn", &FadeEffects::FadeIn);
     c.op("FadeOut", &FadeEffects::FadeOut);
 }
@@ -35,7 +36,7 @@ FadeEffects* FadeEffects::Instance() {
 
 void FadeEffects::onStart() {
     if (!FadeOutTexture) FadeOutTexture = std::make_shared<Texture>(1, 1, glm::vec4(1));
-    Alpha = 0;
+    Alpha = StartBlack ? 1.0f : 0.0f;
     FadeDir = -1;
     setEnabled(true);
 }
@@ -79,7 +80,7 @@ void FadeEffects::advance() {
 }
 
 void FadeEffects::FadeIn() {
-    Alpha = 0;
+    Alpha = StartBlack ? 1.0f : 0.0f;
     FadeDir = -1;
     setEnabled(true);
 }

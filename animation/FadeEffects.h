@@ -27,6 +27,9 @@ class FadeEffects : public Component {
     float FadeDir = -1;                       // -1 towards clear, +1 towards black
     float FadeSpeed = 1;                      // opacity per second
     std::shared_ptr<Texture> FadeOutTexture;  // a 1 x 1 white texture when the scene sets none
+    // Set in a scene: it opens black and fades in at its start, with no code (a scene that
+    // follows a fade-out arrives the way the last one left).
+    bool StartBlack = false;
 
     // The scene's fade, found once and kept while it lives; looked up again after a scene load.
     // Null, with a log line, when the scene has none.

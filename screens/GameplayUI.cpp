@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "animation/FadeEffects.h"
 #include "combat/MachineGun.h"
 #include "core/CommonFunctions.h"
 #include "core/SettingsKeys.h"
@@ -488,6 +489,11 @@ Routine GameplayUI::Restart() {
 
 Routine GameplayUI::leave(const char* scene) {
     play(asbuttonclick);
+    // The screen goes black within the wait, and the next scene opens from black.
+    if (auto* fade = world().findComponent<anim::FadeEffects>()) {
+        fade->FadeSpeed = 1 / kLeaveDelay;
+        fade->FadeOut();
+    }
     // Scaled time: a paused run must be resumed before it can be left.
     co_await wait(kLeaveDelay);
     carscript::isGameOver = false;

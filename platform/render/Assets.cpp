@@ -296,14 +296,15 @@ void FieldCodec<std::shared_ptr<Material>>::decode(const DataNode& n, std::share
     }
     if (n.isScalar()) {
         const std::string& path = n.asString();
+        // A material named in a file is read once; every later use shares it.
+        auto& cache = caches().materials;
+        if (auto it = cache.find(path); it != cache.end()) {
+            v = it->second;
+            return;
+        }
         if (!ctx.world().templateExists(path)) n.fail("no material at '" + path + "'");
         try {
             DataNode doc = parseDataFile(ctx.world().resourcePath(path) + ".yaml");
-            auto& cache = caches().materials;
-            if (auto it = cache.find(path); it != cache.end()) {
-                v = it->second;
-                return;
-            }
             v = materialFrom(doc, ctx, path.substr(path.rfind('/') + 1));
             cache.emplace(path, v);
         } catch (const LoadError& e) {

@@ -110,6 +110,7 @@ SceneObject* SceneLoader::createDetached(std::string name) {
     o->building_ = true;
     o->worldIndex_ = world_.objects_.size();
     world_.objects_.push_back(o);
+    world_.indexName(o);
     created_.push_back(o);
     return o;
 }

@@ -15,6 +15,13 @@ ObjectRef::ObjectRef(const SceneObject* object)
 SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), handle_(handles::acquire(this)), name_(std::move(name)) {}
 
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    world_->unindexName(this);
+    name_ = std::move(name);
+    world_->indexName(this);
+}
+
 SceneObject::~SceneObject() {
     if (handles::resolve(handle_) == this) handles::release(handle_);
 }

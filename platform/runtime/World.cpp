@@ -85,6 +85,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
     auto* o = new SceneObject(*this, std::move(name));
     o->worldIndex_ = objects_.size();
     objects_.push_back(o);
+    indexName(o);
     if (parent) {
         o->parent_ = parent;
         o->building_ = parent->building_;
@@ -112,22 +113,54 @@ void World::removeRoot(SceneObject* o) {
     if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
-static SceneObject* findByName(SceneObject* o, std::string_view name, bool includeInactive) {
-    if (o->destroyed()) return nullptr;
-    if (!includeInactive && !o->activeInHierarchy()) return nullptr;
-    if (o->name() == name) return o;
-    for (SceneObject* c : o->children())
-        if (SceneObject* f = findByName(c, name, includeInactive)) return f;
-    return nullptr;
+namespace {
+
+// Where an object stands in scene order: its root's place among the roots, then its place
+// among its parent's children at every level down.
+void orderKey(const SceneObject* o, const std::vector<SceneObject*>& roots,
+              std::vector<std::size_t>& key) {
+    key.clear();
+    for (; o->parent(); o = o->parent()) {
+        const auto& siblings = o->parent()->children();
+        key.push_back(static_cast<std::size_t>(
+            std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+    }
+    key.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+    std::reverse(key.begin(), key.end());
+}
+
+}  // namespace
+
+SceneObject* World::firstNamed(std::string_view name, bool includeInactive) const {
+    auto it = named_.find(name);
+    if (it == named_.end()) return nullptr;
+    SceneObject* best = nullptr;
+    std::vector<std::size_t> bestKey, key;
+    for (SceneObject* o : it->second) {
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (includeInactive) {
+            // Only what hangs in the scene: not an object still being built from its file.
+            const SceneObject* top = o;
+            while (top->parent()) top = top->parent();
+            if (std::find(roots_.begin(), roots_.end(), top) == roots_.end()) continue;
+        }
+        if (!best) {
+            best = o;
+            continue;
+        }
+        if (bestKey.empty()) orderKey(best, roots_, bestKey);
+        orderKey(o, roots_, key);
+        if (std::lexicographical_compare(key.begin(), key.end(), bestKey.begin(), bestKey.end())) {
+            best = o;
+            bestKey.swap(key);
+        }
+    }
+    return best;
 }
 
 SceneObject* World::find(std::string_view path) const {
     std::size_t slash = path.find('/');
-    if (slash == std::string_view::npos) {
-        for (SceneObject* r : roots_)
-            if (SceneObject* f = findByName(r, path, false)) return f;
-        return nullptr;
-    }
+    if (slash == std::string_view::npos) return firstNamed(path, false);
     std::string_view first = path.substr(0, slash);
     std::string_view rest = path.substr(slash + 1);
     // Every active object named like the first step is a candidate start.
@@ -156,9 +189,7 @@ SceneObject* World::findIncludingInactive(std::string_view path) const {
         if (slash == std::string_view::npos) return r;
         if (SceneObject* f = r->find(path.substr(slash + 1))) return f;
     }
-    if (slash == std::string_view::npos)
-        for (SceneObject* r : roots_)
-            if (SceneObject* f = findByName(r, path, true)) return f;
+    if (slash == std::string_view::npos) return firstNamed(path, true);
     return nullptr;
 }
 
@@ -460,7 +491,17 @@ void World::destroyTree(SceneObject& o) {
     objectGraveyard_.push_back(&o);
 }
 
+void World::indexName(SceneObject* o) { named_[o->name_].push_back(o); }
+
+void World::unindexName(SceneObject* o) {
+    auto it = named_.find(o->name_);
+    if (it == named_.end()) return;
+    std::erase(it->second, o);
+    if (it->second.empty()) named_.erase(it);
+}
+
 void World::releaseObject(SceneObject* o) {
+    unindexName(o);
     std::size_t i = o->worldIndex_;
     assert(i < objects_.size() && objects_[i] == o && "object list out of step");
     objects_[i] = objects_.back();

@@ -214,6 +214,17 @@ private:
 
     std::vector<SceneObject*> objects_;  // owned
     std::vector<SceneObject*> roots_;
+    // Every object by name, so a search by name need not walk the scene (thousands of objects).
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> named_;
+    void indexName(SceneObject* o);
+    void unindexName(SceneObject* o);
+    // The first object named `name` in scene order (depth first from the roots), active in the
+    // scene unless `includeInactive`; destroyed ones never.
+    SceneObject* firstNamed(std::string_view name, bool includeInactive) const;
     HookList frameHooks_, lateHooks_, physicsHooks_, guiHooks_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;

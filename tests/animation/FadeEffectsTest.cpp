@@ -70,6 +70,21 @@ class FadeEffectsTest : public ::testing::Test {
     std::vector<Note> notes;
 };
 
+// A scene that opens black fades in at its start, with no code, and says so once it is clear.
+TEST_F(FadeEffectsTest, StartBlackOpensBlackAndFadesInAtItsSpeed) {
+    fade->StartBlack = true;
+    fade->FadeSpeed = 2;
+    world.step();
+    EXPECT_FLOAT_EQ(fade->Alpha, 0.96f);
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_FLOAT_EQ(overlays()[0].color.a, 0.96f);
+    world.run(23);
+    EXPECT_TRUE(notes.empty());
+    world.run(1);  // 25 frames of 0.02 s at 2 a second
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].alpha, 0);
+}
+
 TEST_F(FadeEffectsTest, AtItsStartCompletesAFadeToClearAndNotifiesOnce) {
     world.step();
     ASSERT_EQ(notes.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "animation/FadeEffects.h"
+
 #include <string>
 
 #include "core/SettingsKeys.h"
@@ -396,6 +398,21 @@ TEST_F(HudTest, RestartAndMainMenuLoadTheirSceneAfterAFifthOfASecond) {
         EXPECT_EQ(rig.world.sceneName(), c.scene);
         EXPECT_EQ(rig.world.fatalError(), "");
     }
+}
+
+// With a fade in the scene, the screen is black by the time the next scene loads.
+TEST_F(HudTest, LeavingTheRunFadesTheScreenOutWithinItsWait) {
+    content.write("scenes/GamePlay.yaml", "objects: []\n");
+    loadHud();
+    auto* fade = world.createObject("fader")->addComponent<anim::FadeEffects>();
+    run(3);
+    EXPECT_EQ(fade->Alpha, 0);
+    hud().startRoutine(Name("Restart"));
+    run(9);
+    EXPECT_GT(fade->Alpha, 0.85f);  // black at the 0.2 s the wait lasts
+    EXPECT_EQ(world.sceneName(), "");
+    run(2);
+    EXPECT_EQ(world.sceneName(), "GamePlay");
 }
 
 TEST_F(HudTest, APausedRunCannotBeLeftUntilItIsResumed) {

@@ -185,6 +185,8 @@ def build():
         comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
                 "the desktop fire keys."))
     objs.append(player_explosion())
+    objs.append(Obj("Fader", comps=[{"FadeEffects": {"StartBlack": True, "FadeSpeed": 2}}],
+                    comment="The screen opens black and fades in; leaving the run fades it out."))
     objs.append("Pools: inactive objects handed out during the run.")
     items = empty("_gameitems", children=[
         pool("_cashCollectibles", "prefabs/power/cash", [f"cash{i}" for i in range(12)],

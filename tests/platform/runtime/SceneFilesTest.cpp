@@ -249,3 +249,42 @@ TEST_F(SceneFilesTest, AbsolutePathsInTemplatesReachSceneObjects) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+// Finding by name is indexed; it must still give the first object in scene order that is
+// active, follow renames, and forget what was destroyed.
+TEST_F(SceneFilesTest, FindByNameTakesTheFirstActiveInSceneOrderAndFollowsChanges) {
+    loadText(R"(objects:
+  - name: a
+    children:
+      - name: x
+        active: false
+      - name: b
+        children: [{name: x, tag: deep}]
+  - name: x
+    tag: second
+  - name: hidden
+    active: false
+    children: [{name: y}]
+)");
+    SceneObject* deep = world.find("a/b/x");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(world.find("x"), deep) << "the inactive first x is passed over, the nested one wins";
+    EXPECT_EQ(world.findIncludingInactive("x")->tag(), "second") << "a root of the name first";
+    EXPECT_EQ(world.find("y"), nullptr);
+    ASSERT_NE(world.findIncludingInactive("y"), nullptr);
+
+    deep->setName("renamed");
+    EXPECT_EQ(world.find("x")->tag(), "second");
+    EXPECT_EQ(world.find("renamed"), deep);
+    world.destroyImmediate(world.find("x"));
+    EXPECT_EQ(world.find("x"), nullptr);
+    world.step();
+    SceneObject* made = world.createObject("x");
+    EXPECT_EQ(world.find("x"), made);
+}
+
+}  // namespace
+}  // namespace ir::test
