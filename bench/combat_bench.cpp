@@ -80,26 +80,31 @@ struct Rig {
     ~Rig() { Settings::setCurrent(nullptr); }
 };
 
+// Creates the template `path` once an iteration; the copies are cleared away untimed.
+void createRepeatedly(benchmark::State& state, World& world, const char* path) {
+    world.step();
+    std::vector<SceneObject*> made;
+    made.reserve(1024);
+    for (auto _ : state) {
+        SceneObject* o = world.instantiate(path, {0, 1, -3}, Quat{1, 0, 0, 0});
+        benchmark::DoNotOptimize(o);
+        made.push_back(o);
+        if (made.size() == 1024) {
+            state.PauseTiming();
+            for (SceneObject* m : made) world.destroyImmediate(m);
+            made.clear();
+            state.ResumeTiming();
+        }
+    }
+}
+
 void BM_CreateProjectile(benchmark::State& state) {
     Rig rig;
     if (!rig.world.loadSceneNow("Range")) {
         state.SkipWithError("Range refused");
         return;
     }
-    rig.world.step();
-    std::vector<SceneObject*> made;
-    made.reserve(1024);
-    for (auto _ : state) {
-        SceneObject* o = rig.world.instantiate("bench/round", {0, 1, -3}, Quat{1, 0, 0, 0});
-        benchmark::DoNotOptimize(o);
-        made.push_back(o);
-        if (made.size() == 1024) {
-            state.PauseTiming();
-            for (SceneObject* m : made) rig.world.destroyImmediate(m);
-            made.clear();
-            state.ResumeTiming();
-        }
-    }
+    createRepeatedly(state, rig.world, "bench/round");
 }
 BENCHMARK(BM_CreateProjectile)->Unit(benchmark::kMicrosecond);
 
@@ -177,21 +182,7 @@ void BM_CreateGameProjectile(benchmark::State& state) {
         state.SkipWithError("scene refused");
         return;
     }
-    rig.world.step();
-    std::vector<SceneObject*> made;
-    made.reserve(1024);
-    for (auto _ : state) {
-        SceneObject* o = rig.world.instantiate("prefabs/projectiles/playerbullet", {0, 1, -3},
-                                               Quat{1, 0, 0, 0});
-        benchmark::DoNotOptimize(o);
-        made.push_back(o);
-        if (made.size() == 1024) {
-            state.PauseTiming();
-            for (SceneObject* m : made) rig.world.destroyImmediate(m);
-            made.clear();
-            state.ResumeTiming();
-        }
-    }
+    createRepeatedly(state, rig.world, "prefabs/projectiles/playerbullet");
 }
 BENCHMARK(BM_CreateGameProjectile)->Unit(benchmark::kMicrosecond);
 

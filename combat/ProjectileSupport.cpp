@@ -49,4 +49,10 @@ Quat upAlong(Vec3 direction) {
     return glm::normalize(Quat{1 + cosine, axis.x, axis.y, axis.z});
 }
 
+void removeLauncherRound(SceneObject& projectile) {
+    stopTrail(projectile);
+    backToMainCamera(projectile);
+    projectile.world().destroy(&projectile);
+}
+
 }  // namespace ir::projectile

@@ -20,6 +20,9 @@ void stopTrail(SceneObject& projectile);
 // Unless the projectile is tagged "tagBullet": the camera of the active object "Camera" goes
 // off and that of "Main Camera" on (a missing object or camera skips its step).
 void backToMainCamera(const SceneObject& projectile);
+// The end of a rocket or a sentry round: its trail stops, the view goes back to the main camera
+// and the projectile is destroyed at the end of the frame.
+void removeLauncherRound(SceneObject& projectile);
 // A rotation turning the up axis onto `direction` (unit length).
 Quat upAlong(Vec3 direction);
 

@@ -35,9 +35,7 @@ void Rocket::onCollisionBegin(const Collision& collision) {
 void Rocket::Kill() {
     if (killed_) return;
     killed_ = true;
-    projectile::stopTrail(object());
-    projectile::backToMainCamera(object());
-    world().destroy(&object());
+    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir

@@ -49,9 +49,7 @@ void sentryBullets::onCollisionBegin(const Collision& collision) {
 void sentryBullets::Kill() {
     if (killed_) return;
     killed_ = true;
-    projectile::stopTrail(object());
-    projectile::backToMainCamera(object());
-    world().destroy(&object());
+    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir
