@@ -232,8 +232,7 @@ def build_vehicles():
     ]
     for i, label in enumerate(["SU100", "Stug III", "Panther", "KV1"]):
         x = -13.5 + 9 * i
-        objs.append(Obj(name=label, template=f"prefabs/playertrucks/{i}_playertruck",
-                        pos=[x, 0, -60]))
+        objs.append(Obj(name=label, template=f"prefabs/showroom/{i}_tank", pos=[x, 0, -60]))
         objs.append(Obj(f"label{i}", [x, 4.4, -60], [0, 42, 0], comps=[{"TextMesh": {
             "text": f"{i}  {label}", "characterSize": 0.9, "anchor": "middleCenter",
             "color": [1, 1, 1], "bold": True}}]))

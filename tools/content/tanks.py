@@ -119,6 +119,12 @@ def tank(index, label, doc, hull, body_y, hull_size, parts, weapon_primary, weap
               + 
               "track_L is on +x (the left seen from behind), track_R on -x.")
     write(f"resources/prefabs/playertrucks/{index}_playertruck.yaml", template_text(header, root))
+    # The same vehicle without the run's vehicle component, for scenes that only show it (a
+    # vehicle with it drives off, takes over the main camera and counts a fight).
+    root.comps = [c for c in root.comps if "carscript" not in c]
+    write(f"resources/prefabs/showroom/{index}_tank.yaml", template_text(
+        f"Vehicle {index} ({label}) on display: prefabs/playertrucks/{index}_playertruck without\n"
+        "the run's vehicle component.", root))
 
 
 # --- 0: SU-100, a tank destroyer: low casemate hull, long gun in the hull, no turret ------------
