@@ -26,7 +26,6 @@ std::map<std::string, std::shared_ptr<AnimationAsset>>& cache() {
     return c;
 }
 
-
 std::array<float, 2> pair(const DataNode& n, const char* what) {
     if (!n.isSequence() || n.items.size() != 2) n.fail(std::string("expected ") + what);
     return {n.items[0].asFloat(), n.items[1].asFloat()};
@@ -61,7 +60,8 @@ AnimationFlags flagsFrom(const DataNode& n) {
 }
 
 Animation2DFrame frameFrom(const DataNode& n, std::array<int, 2> sheet, int materials) {
-    requireMap(n,  {"rect", "position", "anchor", "scale", "angle", "material", "name", "opacity", "wav"},
+    requireMap(
+        n, {"rect", "position", "anchor", "scale", "angle", "material", "name", "opacity", "wav"},
         "a frame");
     const DataNode* rectNode = n.find("rect");
     if (!rectNode) n.fail("a frame needs rect: [left, top, width, height]");
@@ -120,7 +120,7 @@ const Animation2DEvent* AnimationAsset::find(int eventId) const {
 
 std::shared_ptr<AnimationAsset> AnimationAsset::FromData(const DataNode& doc, LoadContext& ctx,
                                                          std::string path) {
-    requireMap(doc,  {"importSettings", "sheet", "materials", "events"}, "an animation asset");
+    requireMap(doc, {"importSettings", "sheet", "materials", "events"}, "an animation asset");
     auto asset = std::make_shared<AnimationAsset>();
     asset->path_ = std::move(path);
     if (const DataNode* s = doc.find("importSettings"))
@@ -136,7 +136,7 @@ std::shared_ptr<AnimationAsset> AnimationAsset::FromData(const DataNode& doc, Lo
     const DataNode* events = doc.find("events");
     if (!events || !events->isSequence()) doc.fail("an animation asset needs a list of events");
     for (const DataNode& e : events->items) {
-        requireMap(e,  {"fps", "flags", "frames"}, "an event");
+        requireMap(e, {"fps", "flags", "frames"}, "an event");
         Animation2DEvent ev;
         if (const DataNode* f = e.find("fps"))
             ev.Fps = f->asFloat();

@@ -7,8 +7,8 @@
 
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/sdl/Window.h"
-#include "platform/services/App.h"
 #include "platform/runtime/World.h"
+#include "platform/services/App.h"
 
 namespace ir::app {
 
@@ -47,14 +47,17 @@ bool WindowLoop::open() {
     return true;
 }
 
-SDL_Window* WindowLoop::sdlWindow() const { return window_ ? window_->sdlWindow() : nullptr; }
+SDL_Window* WindowLoop::sdlWindow() const {
+    return window_ ? window_->sdlWindow() : nullptr;
+}
 
 bool WindowLoop::handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (sink_) sink_(e);
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
@@ -67,7 +70,8 @@ bool WindowLoop::handleEvents() {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -122,8 +126,8 @@ bool WindowLoop::run(const std::function<bool()>& afterFrame) {
     if (o_.stats) {
         device_->finish();
         long long timed = drawnFrames - kStatsWarmupFrames;
-        double seconds = timed > 0 ? std::chrono::duration<double>(Clock::now() - statsStart).count()
-                                   : 0.0;
+        double seconds =
+            timed > 0 ? std::chrono::duration<double>(Clock::now() - statsStart).count() : 0.0;
         double fps = seconds > 0 ? static_cast<double>(timed) / seconds : 0.0;
         std::printf("frames=%lld fps=%.1f ms_per_frame=%.3f\n", timed > 0 ? timed : 0, fps,
                     fps > 0 ? 1000.0 / fps : 0.0);

@@ -21,7 +21,7 @@ class World;
 namespace ir::app {
 
 class WindowLoop {
-public:
+  public:
     WindowLoop(const Options& options, World& world);
     ~WindowLoop();
 
@@ -35,7 +35,7 @@ public:
     // could not be written.
     bool run(const std::function<bool()>& afterFrame);
 
-private:
+  private:
     bool handleEvents();  // false when the window was closed
     void draw(float alpha);
 

@@ -16,9 +16,9 @@
 #include "platform/backends/script/ScriptedInput.h"
 #include "platform/backends/sdl/SdlAudioDevice.h"
 #include "platform/backends/sdl/SdlInput.h"
+#include "platform/backends/sdl/SdlServices.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/backends/sdl/SdlServices.h"
 #include "platform/render/RenderHooks.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
@@ -61,7 +61,7 @@ std::string firstScene(const World& world) {
 
 // Writes settings behind the game: on a short timer, and before a scene goes.
 class SettingsFlush : public Subsystem {
-public:
+  public:
     void frameEnd(World& w) override { Settings::current().tick(w.unscaledTime()); }
     void sceneUnloading(World&) override { Settings::current().save(); }
 };
@@ -130,14 +130,14 @@ int run(const Options& o, const char* argv0) {
 
     std::uint64_t seed = o.seed;
     if (!o.seedGiven)  // a new run each launch unless a seed is asked for
-        seed = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     World world(WorldConfig{findContent(o, argv0), seed, o.dt});
     InputSystem input(world);  // first: input starts the frame
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     if (!o.inputFile.empty())
-        input.setSource(std::make_unique<ScriptedInput>(std::move(script), o.windowWidth,
-                                                        o.windowHeight));
+        input.setSource(
+            std::make_unique<ScriptedInput>(std::move(script), o.windowWidth, o.windowHeight));
     else if (o.autoplay)
         input.setSource(std::make_unique<Autoplay>(world));
     NullServices headlessServices;

@@ -16,10 +16,10 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
+#include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "platform/runtime/SceneObject.h"
 #include "run/carscript.h"
 
 #include "AllocationCounter.h"
@@ -190,9 +190,8 @@ BENCHMARK(BM_CreateGameProjectile)->Unit(benchmark::kMicrosecond);
 // `spacing` apart (the spawner leaves 400 to 499 between them; 160 is a crowded road), and four
 // of the player's guns off the road firing past them into a backstop.
 std::string fightScene(int spacing) {
-    const char* enemies[] = {"jeep",        "jeep_R",      "policecar", "policecar_R",
-                             "halftrack",   "halftrack_R", "truck",     "truck_L",
-                             "armouredcar", "trailertruck"};
+    const char* enemies[] = {"jeep",        "jeep_R", "policecar", "policecar_R", "halftrack",
+                             "halftrack_R", "truck",  "truck_L",   "armouredcar", "trailertruck"};
     std::string s =
         "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
         "    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
@@ -205,8 +204,8 @@ std::string fightScene(int spacing) {
              "\n    position: [0, 0, " + std::to_string(-60 - 2 * spacing * i) + "]\n";
         ++i;
     }
-    const char* hazards[] = {"turret_L", "turret_R", "turret_L", "turret_R", "chopper_L",
-                             "chopper_R"};
+    const char* hazards[] = {"turret_L", "turret_R",  "turret_L",
+                             "turret_R", "chopper_L", "chopper_R"};
     i = 0;
     for (const char* h : hazards) {
         s += "  - name: hazard" + std::to_string(i) + "\n    template: prefabs/obstacles/" + h +
@@ -218,7 +217,8 @@ std::string fightScene(int spacing) {
         s += "  - name: " + n + "\n    position: [" + std::to_string(g < 2 ? -20 - g : 20 + g) +
              ", 1.5, 0]\n    components:\n      - MachineGun: {bullet: "
              "prefabs/projectiles/playerbullet, bulletsLeft: 100000000, WaitBetweenBullets: 0.06, "
-             "PrimaryShootPoint: {ref: " + n + "}}\n";
+             "PrimaryShootPoint: {ref: " +
+             n + "}}\n";
     }
     return s;
 }

@@ -64,7 +64,7 @@ struct Scene {
         roadMat.setTexture("_MainTex", roadTex);
         groundMat.setColor("_Color", {0.36f, 0.55f, 0.28f, 1});
 
-        const glm::vec4 palette[6] = {{0.8f, 0.2f, 0.15f, 1}, {0.9f, 0.7f, 0.2f, 1},
+        const glm::vec4 palette[6] = {{0.8f, 0.2f, 0.15f, 1},  {0.9f, 0.7f, 0.2f, 1},
                                       {0.25f, 0.5f, 0.85f, 1}, {0.6f, 0.6f, 0.62f, 1},
                                       {0.3f, 0.7f, 0.35f, 1},  {0.55f, 0.35f, 0.2f, 1}};
         for (int i = 0; i < 6; ++i) {
@@ -79,7 +79,8 @@ struct Scene {
         for (int i = 0; i < 300; ++i) {
             const bool cyl = i % 3 == 0;
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            const glm::vec3 s = cyl ? glm::vec3(r(0.8f, 2.5f), r(2, 9), 0) : glm::vec3(r(1, 5), r(1, 7), r(1, 5));
+            const glm::vec3 s =
+                cyl ? glm::vec3(r(0.8f, 2.5f), r(2, 9), 0) : glm::vec3(r(1, 5), r(1, 7), r(1, 5));
             const glm::vec3 size = cyl ? glm::vec3(s.x, s.y, s.x) : s;
             const glm::vec3 p(side * r(9, 60), size.y * 0.5f, r(-20, 300));
             glm::mat4 m = glm::translate(glm::mat4(1), p);
@@ -166,7 +167,8 @@ struct Scene {
         const glm::vec3 origin(3, 0.5f, z + 16);
         for (std::size_t i = 0; i < sparks.size() && !off("particles"); ++i) {
             const float t = static_cast<float>((frame + static_cast<int>(i) * 7) % 60) / 60.0f;
-            const glm::vec3 p = origin + sparks[i] * glm::vec3(1 + t, 1, 1 + t) + glm::vec3(0, t * 3, 0);
+            const glm::vec3 p =
+                origin + sparks[i] * glm::vec3(1 + t, 1, 1 + t) + glm::vec3(0, t * 3, 0);
             f.addParticle(p, 0.4f + t * 0.8f, {1, 1, 1, 1 - t});
         }
 
@@ -231,7 +233,12 @@ void BM_RenderFrame(benchmark::State& state) {
     }
 }
 // Argument: 0 clears to the fog colour, 1 draws the sky gradient.
-BENCHMARK(BM_RenderFrame)->ArgName("sky")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)
+    ->ArgName("sky")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,14 +15,16 @@
 namespace ir {
 
 class Ticker : public Component {
-public:
+  public:
     float value = 0;
     void onFrame() { value += 0.5f; }
     void Hit(int amount) { value += static_cast<float>(amount); }
 };
 class Idle : public Component {};
 
-IR_COMPONENT(Ticker) { c.op("Hit", &Ticker::Hit); }
+IR_COMPONENT(Ticker) {
+    c.op("Hit", &Ticker::Hit);
+}
 IR_COMPONENT(Idle) {}
 
 static void BM_FrameHooks(benchmark::State& state) {

@@ -4,9 +4,9 @@
 // At the end it names, on stderr, the active objects whose number grew most since minute 1: where
 // to look when the column rises.
 //   soak [MINUTES=60] [SEED=7] > soak.csv
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>

@@ -39,9 +39,13 @@ std::map<std::string, std::string>& CommonFunctions::gameDictionary() {
     return table;
 }
 
-const std::map<std::string, std::string>& CommonFunctions::dictionary() { return gameDictionary(); }
+const std::map<std::string, std::string>& CommonFunctions::dictionary() {
+    return gameDictionary();
+}
 
-void CommonFunctions::resetDictionary() { gameDictionary() = defaultTable(); }
+void CommonFunctions::resetDictionary() {
+    gameDictionary() = defaultTable();
+}
 
 std::string CommonFunctions::dictionaryKey(int index, const std::string& field) {
     return "playertruck_" + std::to_string(index) + field;

@@ -11,7 +11,7 @@ namespace ir {
 class SceneObject;
 
 class CommonFunctions : public Component {
-public:
+  public:
     static int totalPlayerTrucks;
     // Alternation counters of the two ad networks, 0 at process start.
     static int AdsCounter;
@@ -36,7 +36,7 @@ public:
     // Back to the default table (tests; the game never needs it).
     static void resetDictionary();
 
-private:
+  private:
     static std::map<std::string, std::string>& gameDictionary();
 };
 

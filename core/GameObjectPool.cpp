@@ -55,7 +55,8 @@ SceneObject* GameObjectPool::SpawnRandom(Vec3 position, Quat rotation) {
     if (free == 0) return nullptr;
     SceneObject* choice = nullptr;
     do {
-        SceneObject* drawn = (*RandomPool)[static_cast<std::size_t>(rnd.range(0, poolLength_))].get();
+        SceneObject* drawn =
+            (*RandomPool)[static_cast<std::size_t>(rnd.range(0, poolLength_))].get();
         if (drawn) choice = drawn;
     } while (!choice || choice->activeInHierarchy());
     choice->setPositionAndRotation(position, rotation);
@@ -131,6 +132,8 @@ int GameObjectPool::numActive() const {
     return static_cast<int>(all.size()) - static_cast<int>(available.size());
 }
 
-int GameObjectPool::numAvailable() const { return static_cast<int>(available.size()); }
+int GameObjectPool::numAvailable() const {
+    return static_cast<int>(available.size());
+}
 
 }  // namespace ir

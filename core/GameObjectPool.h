@@ -16,7 +16,7 @@ namespace ir {
 class SceneObject;
 
 class GameObjectPool {
-public:
+  public:
     using Candidates = std::shared_ptr<std::vector<ObjectRef>>;
     using InitAction = std::function<void(SceneObject*)>;
 
@@ -46,7 +46,7 @@ public:
     int poolLength() const { return poolLength_; }
     bool isStackMode() const { return stackMode_; }
 
-private:
+  private:
     static constexpr unsigned kDefaultCapacity = 16;
     bool requireStack(const char* operation) const;
 

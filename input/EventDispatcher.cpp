@@ -42,7 +42,9 @@ void EventDispatcher::run(const EventArgs* args) {
     passes_ = pass.outer;
 }
 
-void EventDispatcher::Dispatch(const EventArgs& parameters) { run(&parameters); }
+void EventDispatcher::Dispatch(const EventArgs& parameters) {
+    run(&parameters);
+}
 
 void EventDispatcher::Dispatch(std::any param) {
     objTemp[0] = param;
@@ -50,7 +52,9 @@ void EventDispatcher::Dispatch(std::any param) {
     run(&args);
 }
 
-void EventDispatcher::Dispatch() { run(nullptr); }
+void EventDispatcher::Dispatch() {
+    run(nullptr);
+}
 
 std::string EventDispatcher::ToString() const {
     return "[EventsDispatcher] " + std::to_string(delegates.size());

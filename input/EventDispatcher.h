@@ -3,8 +3,8 @@
 // attach and remove listeners (themselves included) while a dispatch runs, and may dispatch
 // again from inside a listener.
 #include <any>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ using EventArgs = std::vector<std::any>;
 
 // A callable with an identity, so the same listener can be found again to be removed.
 class EventListener {
-public:
+  public:
     using Fn = std::function<void(const EventArgs*)>;
 
     // A member function of an object: equal to another made from the same pair.
@@ -43,14 +43,14 @@ public:
         return object_ == o.object_ && std::memcmp(method_, o.method_, sizeof(method_)) == 0;
     }
 
-private:
+  private:
     const void* object_ = nullptr;
     unsigned char method_[2 * sizeof(void*)] = {};
     Fn fn_;
 };
 
 class EventDispatcher {
-public:
+  public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -75,7 +75,7 @@ public:
     int listenerCount() const { return static_cast<int>(delegates.size()); }
     bool dispatching() const { return passes_ != nullptr; }
 
-private:
+  private:
     // One running dispatch; nested dispatches stack, each keeping its own position.
     struct Pass {
         int idx;

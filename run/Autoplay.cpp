@@ -48,7 +48,7 @@ Bounds renderedBounds(const SceneObject& o) {
     return b;
 }
 
-constexpr float kInLine = 0.4f;        // beyond the target's half width a round still hits
+constexpr float kInLine = 0.4f;  // beyond the target's half width a round still hits
 // Enemies are steered at only this far ahead, and no further than this: lined up early enough
 // to shoot before they are close enough to dodge.
 constexpr float kAttractBeyond = 90;
@@ -100,8 +100,7 @@ void Autoplay::collect() {
     pickups_.clear();
     SceneObject* car = vehicle_.get();
     for (const char* tag : {"tagCash", "tagAmmos"})
-        for (SceneObject* o : world_.findAllWithTag(tag))
-        {
+        for (SceneObject* o : world_.findAllWithTag(tag)) {
             const auto [lo, hi] = acrossOf(*o, kPickupMargin);
             pickups_.push_back({o, lo, hi, false});
         }

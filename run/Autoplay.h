@@ -32,14 +32,14 @@ class Autoplay : public InputSource {
     static constexpr float kMaxTilt = 0.6f;   // below the strong-tilt threshold of 0.7
     static constexpr float kTiltRate = 6;     // tilt change per second of frame time
     static constexpr float kDefaultHalfWidth = 1.5f;
-    static constexpr float kFireRange = 95;        // a round drops to the road beyond this
+    static constexpr float kFireRange = 95;  // a round drops to the road beyond this
     // Something it can shoot is dodged later than other obstacles, to have time to fire at it;
     // a lane change at full speed takes about 35 units.
     static constexpr float kDodgeTargetsWithin = 40;
     static constexpr float kPrimaryEvery = 0.18f;  // seconds between bursts it orders
     static constexpr float kSecondaryEvery = 1.2f;
     static constexpr int kStormWhenCashAtLeast = 400;  // keeps the price of a save-me or two
-    static constexpr float kRestartAfter = 4;  // seconds of game over before it restarts
+    static constexpr float kRestartAfter = 4;          // seconds of game over before it restarts
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
     explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr);

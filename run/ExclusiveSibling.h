@@ -6,7 +6,7 @@
 namespace ir {
 
 class ExclusiveSibling : public Component {
-public:
+  public:
     void onActivated();
 };
 

@@ -9,13 +9,13 @@ namespace ir {
 class Camera;
 
 class Leapfrog : public Component {
-public:
+  public:
     float leap = 5600.0f;
     float behind = 800.0f;
 
     void onFrame();
 
-private:
+  private:
     Ref<Camera> camera_;
 };
 

@@ -4,7 +4,6 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/App.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/services/App.h"
@@ -14,7 +13,9 @@ namespace ir {
 std::array<Vec3, GS::Size> GS::points;
 std::array<Vec3, GS::Size> GS::pos;
 
-Rect GS::getBoundingRect(SceneObject* obj, Camera* cam) { return getBoundingRect(obj, cam, {}); }
+Rect GS::getBoundingRect(SceneObject* obj, Camera* cam) {
+    return getBoundingRect(obj, cam, {});
+}
 
 Rect GS::getBoundingRect(SceneObject* obj, Camera* cam, Rect buffer) {
     if (!obj || !cam) return {};
@@ -50,7 +51,9 @@ bool GS::CheckInternetConnection() {
 
 void GS::submitScoreGC(int, std::int64_t, std::int64_t) {}
 
-bool StringHelper::IsNullOrEmpty(const std::string* value) { return !value || value->empty(); }
+bool StringHelper::IsNullOrEmpty(const std::string* value) {
+    return !value || value->empty();
+}
 
 std::string StringHelper::Remove(const std::string& value, int index) {
     if (index < 0 || static_cast<std::size_t>(index) > value.size()) {

@@ -14,7 +14,7 @@ class SceneObject;
 class Camera;
 
 class GS {
-public:
+  public:
     // The rectangle (pixels, y from the top) around the eight corners of obj's renderer bounds
     // as `cam` sees them, widened by `buffer`: x on the left, y at the top, width on the right
     // and height at the bottom. A zero rectangle when obj has no renderer or cam is null.
@@ -23,7 +23,7 @@ public:
     static bool CheckInternetConnection();
     static void submitScoreGC(int track, std::int64_t score, std::int64_t bestTime);
 
-private:
+  private:
     static constexpr int Size = 8;
     // Scratch space shared by every call: the operation is not reentrant.
     static std::array<Vec3, Size> points;
@@ -31,7 +31,7 @@ private:
 };
 
 class StringHelper {
-public:
+  public:
     static bool IsNullOrEmpty(const std::string* value);
     static bool IsNullOrEmpty(const std::string& value) { return value.empty(); }
     // The first `index` characters. An index past the end (or negative) is logged and the

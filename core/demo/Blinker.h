@@ -5,7 +5,7 @@
 namespace ir {
 
 class Blinker : public Component {
-public:
+  public:
     ObjectRef target;
     float period = 0.5f;
     int times = 4;  // switches before the routine ends

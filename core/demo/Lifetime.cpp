@@ -5,8 +5,12 @@
 
 namespace ir {
 
-IR_COMPONENT(Lifetime) { c.field("seconds", &Lifetime::seconds); }
+IR_COMPONENT(Lifetime) {
+    c.field("seconds", &Lifetime::seconds);
+}
 
-void Lifetime::onStart() { world().destroy(&object(), seconds); }
+void Lifetime::onStart() {
+    world().destroy(&object(), seconds);
+}
 
 }  // namespace ir

@@ -5,7 +5,7 @@
 namespace ir {
 
 class Lifetime : public Component {
-public:
+  public:
     float seconds = 2.0f;
     void onStart();
 };

@@ -6,14 +6,14 @@
 namespace ir {
 
 class Mover : public Component {
-public:
+  public:
     Vec3 velocity{0, 0, -10};
     bool ownAxes = false;
     float wrapDistance = 0;  // when > 0, jumps back by this much after travelling it
 
     void onFrame();
 
-private:
+  private:
     float travelled_ = 0;
 };
 

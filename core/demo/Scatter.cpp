@@ -28,7 +28,8 @@ void Scatter::onStart() {
     Rng rng = world().makeRng();
     Vec3 centre = object().position();
     for (int i = 0; i < count; ++i) {
-        const ResourcePath& p = prefabs[static_cast<std::size_t>(rng.range(0, static_cast<int>(prefabs.size())))];
+        const ResourcePath& p =
+            prefabs[static_cast<std::size_t>(rng.range(0, static_cast<int>(prefabs.size())))];
         Vec3 at = centre + Vec3(rng.range(-0.5f, 0.5f) * area.x, rng.range(-0.5f, 0.5f) * area.y,
                                 rng.range(-0.5f, 0.5f) * area.z);
         Quat q = quatFromEuler({0, randomYaw ? rng.range(0.0f, 360.0f) : 0.0f, 0});

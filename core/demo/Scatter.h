@@ -9,11 +9,11 @@
 namespace ir {
 
 class Scatter : public Component {
-public:
+  public:
     std::vector<ResourcePath> prefabs;
     int count = 100;
-    Vec3 area{40, 0, 200};   // box around the object the copies stand in
-    Vec2 scaleRange{1, 1};   // uniform scale, min..max
+    Vec3 area{40, 0, 200};  // box around the object the copies stand in
+    Vec2 scaleRange{1, 1};  // uniform scale, min..max
     bool randomYaw = true;
 
     void onStart();

@@ -6,7 +6,7 @@
 namespace ir {
 
 class Spawner : public Component {
-public:
+  public:
     ResourcePath prefab;
     ObjectRef anchor;
     float firstDelay = 0.5f;
@@ -17,7 +17,7 @@ public:
     void onStart();
     void Spawn();
 
-private:
+  private:
     int spawned_ = 0;
 };
 

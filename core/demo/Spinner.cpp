@@ -5,8 +5,12 @@
 
 namespace ir {
 
-IR_COMPONENT(Spinner) { c.field("degreesPerSecond", &Spinner::degreesPerSecond); }
+IR_COMPONENT(Spinner) {
+    c.field("degreesPerSecond", &Spinner::degreesPerSecond);
+}
 
-void Spinner::onFrame() { object().rotate(degreesPerSecond * Time::deltaTime()); }
+void Spinner::onFrame() {
+    object().rotate(degreesPerSecond * Time::deltaTime());
+}
 
 }  // namespace ir

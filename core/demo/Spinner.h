@@ -6,7 +6,7 @@
 namespace ir {
 
 class Spinner : public Component {
-public:
+  public:
     Vec3 degreesPerSecond{0, 90, 0};
     void onFrame();
 };

@@ -24,8 +24,12 @@ Caches& caches() {
 // A canonical text of a node, so equal descriptions share one asset.
 void canonical(const DataNode& n, std::string& out) {
     switch (n.kind) {
-        case DataNode::Kind::Null: out += "~"; break;
-        case DataNode::Kind::Scalar: out += "'" + n.scalar + "'"; break;
+        case DataNode::Kind::Null:
+            out += "~";
+            break;
+        case DataNode::Kind::Scalar:
+            out += "'" + n.scalar + "'";
+            break;
         case DataNode::Kind::Sequence:
             out += "[";
             for (const auto& i : n.items) {
@@ -52,11 +56,10 @@ glm::vec4 colorOf(const DataNode& n, LoadContext& ctx) {
     return c.vec();
 }
 
-
 std::shared_ptr<Texture> generated(const DataNode& n, LoadContext& ctx) {
     n.checkKeys({"generate", "size", "cells", "a", "b", "seed", "width", "height", "color",
-                  "filter", "wrap"},
-              "a generated texture");
+                 "filter", "wrap"},
+                "a generated texture");
     const std::string& kind = n.find("generate")->asString();
     auto intOr = [&](const char* key, int fallback) {
         const DataNode* v = n.find(key);
@@ -82,14 +85,19 @@ std::shared_ptr<Texture> generated(const DataNode& n, LoadContext& ctx) {
     else if (kind == "solid")
         t = Texture::solid(colOr("color", glm::vec4(1)), size);
     else
-        n.find("generate")->fail("expected checker, noise, gradient or solid, found '" + kind + "'");
+        n.find("generate")
+            ->fail("expected checker, noise, gradient or solid, found '" + kind + "'");
     if (const DataNode* f = n.find("filter")) {
-        if (f->asString() == "nearest") t->setFilter(TextureFilter::Nearest);
-        else if (f->asString() != "linear") f->fail("expected nearest or linear");
+        if (f->asString() == "nearest")
+            t->setFilter(TextureFilter::Nearest);
+        else if (f->asString() != "linear")
+            f->fail("expected nearest or linear");
     }
     if (const DataNode* w = n.find("wrap")) {
-        if (w->asString() == "clamp") t->setWrap(TextureWrap::Clamp);
-        else if (w->asString() != "repeat") w->fail("expected repeat or clamp");
+        if (w->asString() == "clamp")
+            t->setWrap(TextureWrap::Clamp);
+        else if (w->asString() != "repeat")
+            w->fail("expected repeat or clamp");
     }
     return t;
 }
@@ -115,7 +123,7 @@ std::shared_ptr<Texture> textureFrom(const DataNode& n, LoadContext& ctx) {
 std::shared_ptr<Material> materialFrom(const DataNode& n, LoadContext& ctx, std::string name) {
     if (!n.isMap()) n.fail("expected a material: a map with shader, colors, textures...");
     n.checkKeys({"name", "shader", "colors", "floats", "textures", "renderQueue", "cull"},
-              "a material");
+                "a material");
     if (const DataNode* v = n.find("name")) name = v->asString();
     std::string shader = "Standard";
     if (const DataNode* v = n.find("shader")) {
@@ -154,10 +162,14 @@ std::shared_ptr<Material> materialFrom(const DataNode& n, LoadContext& ctx, std:
     if (const DataNode* q = n.find("renderQueue")) m->setRenderQueue(q->asInt());
     if (const DataNode* c = n.find("cull")) {
         const std::string& s = c->asString();
-        if (s == "back") m->setCullMode(CullMode::Back);
-        else if (s == "front") m->setCullMode(CullMode::Front);
-        else if (s == "off") m->setCullMode(CullMode::Off);
-        else c->fail("expected back, front or off");
+        if (s == "back")
+            m->setCullMode(CullMode::Back);
+        else if (s == "front")
+            m->setCullMode(CullMode::Front);
+        else if (s == "off")
+            m->setCullMode(CullMode::Off);
+        else
+            c->fail("expected back, front or off");
     }
     return m;
 }
@@ -175,8 +187,8 @@ std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
     if (!n.isMap() || !n.find("primitive"))
         n.fail("expected a mesh: {primitive: box|cylinder|cone|sphere|plane|quad|road, ...}");
     n.checkKeys({"primitive", "size", "radius", "height", "segments", "rings", "width", "depth",
-                  "subdivisions", "length", "tile", "smooth"},
-              "a mesh");
+                 "subdivisions", "length", "tile", "smooth"},
+                "a mesh");
     const std::string& kind = n.find("primitive")->asString();
     shapes::Shading shading = shapes::Shading::Flat;
     if (const DataNode* s = n.find("smooth"); s && s->asBool()) shading = shapes::Shading::Smooth;
@@ -196,10 +208,12 @@ std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
     if (kind == "box") {
         Vec3 size{1, 1, 1};
         if (const DataNode* s = n.find("size")) {
-            if (s->isScalar()) size = Vec3(s->asFloat());
+            if (s->isScalar())
+                size = Vec3(s->asFloat());
             else if (s->isSequence() && s->items.size() == 3)
                 size = {s->items[0].asFloat(), s->items[1].asFloat(), s->items[2].asFloat()};
-            else s->fail("expected a size: a number or [x, y, z]");
+            else
+                s->fail("expected a size: a number or [x, y, z]");
             if (!(size.x > 0 && size.y > 0 && size.z > 0)) s->fail("a box's size must be positive");
         }
         shapes::box(*mesh, size);

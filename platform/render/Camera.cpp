@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/services/App.h"
-#include "platform/runtime/LiveList.h"
 #include <glm/gtc/matrix_transform.hpp>
+#include "platform/runtime/LiveList.h"
+#include "platform/services/App.h"
 
 #include "platform/runtime/SceneObject.h"
 
@@ -47,7 +47,9 @@ void Camera::onActivated() {
     pose_.snap(object());
 }
 
-void Camera::onDeactivated() { LiveList<Camera>::remove(this); }
+void Camera::onDeactivated() {
+    LiveList<Camera>::remove(this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : LiveList<Camera>::all())
@@ -66,8 +68,8 @@ const std::vector<Camera*>& Camera::allCameras() {
 CameraView Camera::view() const {
     CameraView v;
     // Cameras ignore scale: only the rigid part of the placement.
-    v.cameraWorld = glm::translate(Mat4(1.0f), object().position()) *
-                    glm::mat4_cast(object().rotation());
+    v.cameraWorld =
+        glm::translate(Mat4(1.0f), object().position()) * glm::mat4_cast(object().rotation());
     v.orthographic = orthographic;
     v.fieldOfView = fieldOfView;
     v.orthographicSize = orthographicSize;
@@ -75,11 +77,16 @@ CameraView Camera::view() const {
     v.farClip = farClipPlane;
     v.aspect = aspect;
     v.viewport = {rect.x, rect.y, rect.z, rect.w};
-    v.screenSize = {static_cast<float>(App::screenWidth()), static_cast<float>(App::screenHeight())};
+    v.screenSize = {static_cast<float>(App::screenWidth()),
+                    static_cast<float>(App::screenHeight())};
     return v;
 }
 
-float Camera::pixelWidth() const { return rect.z * static_cast<float>(App::screenWidth()); }
-float Camera::pixelHeight() const { return rect.w * static_cast<float>(App::screenHeight()); }
+float Camera::pixelWidth() const {
+    return rect.z * static_cast<float>(App::screenWidth());
+}
+float Camera::pixelHeight() const {
+    return rect.w * static_cast<float>(App::screenHeight());
+}
 
 }  // namespace ir

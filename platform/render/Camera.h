@@ -13,7 +13,7 @@
 namespace ir {
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the vertical extent, world units
@@ -22,9 +22,9 @@ public:
     float depth = 0.0f;
     ClearMode clearFlags = ClearMode::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    int cullingMask = -1;  // layers drawn, one bit per layer
+    int cullingMask = -1;   // layers drawn, one bit per layer
     Vec4 rect{0, 0, 1, 1};  // normalised viewport: x, y, width, height
-    float aspect = 0.0f;     // 0: the viewport's
+    float aspect = 0.0f;    // 0: the viewport's
 
     // The enabled camera tagged "MainCamera", or null.
     static Camera* main();
@@ -43,7 +43,7 @@ public:
     void onActivated();
     void onDeactivated();
 
-private:
+  private:
     friend class RenderSystem;
     PoseHistory pose_;
 };

@@ -29,7 +29,9 @@ glm::vec4 CameraView::pixelRect() const {
             viewport.height * screenSize.y};
 }
 
-glm::vec3 CameraView::forward() const { return glm::normalize(glm::vec3(cameraWorld[2])); }
+glm::vec3 CameraView::forward() const {
+    return glm::normalize(glm::vec3(cameraWorld[2]));
+}
 
 glm::mat4 CameraView::projection() const {
     return orthographic

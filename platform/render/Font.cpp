@@ -129,7 +129,8 @@ std::shared_ptr<Font> Font::load(const std::string& ttfPath, int bakePixels) {
         g.uvMin = {pc.x0 / fw, 1.0f - pc.y1 / fh};
         g.uvMax = {pc.x1 / fw, 1.0f - pc.y0 / fh};
     };
-    for (int i = 0; i < kAsciiCount; ++i) fill(ascii[i], static_cast<std::uint32_t>(kFirstAscii + i));
+    for (int i = 0; i < kAsciiCount; ++i)
+        fill(ascii[i], static_cast<std::uint32_t>(kFirstAscii + i));
     for (int i = 0; i < kLatin1Count; ++i)
         fill(latin1[i], static_cast<std::uint32_t>(kFirstLatin1 + i));
 
@@ -144,8 +145,8 @@ std::shared_ptr<Font> Font::load(const std::string& ttfPath, int bakePixels) {
 }
 
 const Font::Glyph& Font::glyph(std::uint32_t codepoint) const {
-    if (codepoint < glyphs_.size() && (codepoint >= kFirstLatin1 ||
-                                       (codepoint >= kFirstAscii && codepoint <= kLastAscii)))
+    if (codepoint < glyphs_.size() &&
+        (codepoint >= kFirstLatin1 || (codepoint >= kFirstAscii && codepoint <= kLastAscii)))
         return glyphs_[codepoint];
     return glyphs_['?'];
 }
@@ -174,8 +175,8 @@ glm::vec2 Font::measure(std::string_view text, float size, float lineSpacing) co
         width = std::max(width, lineWidth(line));
         ++lines;
     });
-    const float height = static_cast<float>(lines - 1) * lineAdvance_ * lineSpacing +
-                         (ascent_ - descent_);
+    const float height =
+        static_cast<float>(lines - 1) * lineAdvance_ * lineSpacing + (ascent_ - descent_);
     return glm::vec2(width, height) * size;
 }
 
@@ -228,10 +229,14 @@ void Font::buildMesh(std::string_view text, const TextStyle& style, glm::vec4 co
     idx.clear();
     for (const GlyphQuad& q : quads) {
         const auto base = static_cast<std::uint32_t>(pos.size());
-        pos.insert(pos.end(), {{q.min.x, q.min.y, 0}, {q.min.x, q.max.y, 0},
-                               {q.max.x, q.max.y, 0}, {q.max.x, q.min.y, 0}});
-        uv.insert(uv.end(), {{q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y},
-                             {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}});
+        pos.insert(pos.end(), {{q.min.x, q.min.y, 0},
+                               {q.min.x, q.max.y, 0},
+                               {q.max.x, q.max.y, 0},
+                               {q.max.x, q.min.y, 0}});
+        uv.insert(uv.end(), {{q.uvMin.x, q.uvMin.y},
+                             {q.uvMin.x, q.uvMax.y},
+                             {q.uvMax.x, q.uvMax.y},
+                             {q.uvMax.x, q.uvMin.y}});
         for (int k = 0; k < 4; ++k) {
             nrm.push_back({0, 0, -1});
             col.push_back(color);

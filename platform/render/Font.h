@@ -44,10 +44,9 @@ struct GlyphQuad {
 };
 
 class Font {
-public:
+  public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldPath =
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     // A missing or unreadable font logs an error naming the path and returns null.
     // bakePixels: glyph height in the atlas; larger is sharper when drawn big.
@@ -66,10 +65,9 @@ public:
     void layout(std::string_view text, const TextStyle& style, std::vector<GlyphQuad>& out) const;
     // Rewrites `out` as the text's quads in the xy plane, readable by a camera looking along +z
     // (clockwise front faces towards -z), uvs into atlas(), vertex colour `color`.
-    void buildMesh(std::string_view text, const TextStyle& style, glm::vec4 color,
-                   Mesh& out) const;
+    void buildMesh(std::string_view text, const TextStyle& style, glm::vec4 color, Mesh& out) const;
 
-private:
+  private:
     struct Glyph {
         glm::vec2 min{0}, max{0};  // per unit size, y up from the baseline
         glm::vec2 uvMin{0}, uvMax{0};
@@ -83,7 +81,7 @@ private:
     std::string name_;
     std::shared_ptr<Texture> atlas_;
     std::array<Glyph, 256> glyphs_{};  // by Latin-1 codepoint
-    std::vector<float> kern_;           // 95 x 95 printable-ASCII pairs, per unit size
+    std::vector<float> kern_;          // 95 x 95 printable-ASCII pairs, per unit size
     float ascent_ = 0.8f, descent_ = -0.2f, lineAdvance_ = 1.2f;
 };
 

@@ -14,7 +14,9 @@ std::vector<GpuResourceListener*>& listeners() {
 }
 }  // namespace
 
-std::uint64_t newId() { return g_nextId++; }
+std::uint64_t newId() {
+    return g_nextId++;
+}
 
 void addListener(GpuResourceListener* listener) {
     auto& l = listeners();

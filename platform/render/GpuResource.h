@@ -9,10 +9,10 @@ namespace ir {
 enum class GpuResourceKind { Mesh, Texture };
 
 class GpuResourceListener {
-public:
+  public:
     virtual void resourceReleased(GpuResourceKind kind, std::uint64_t id) = 0;
 
-protected:
+  protected:
     ~GpuResourceListener() = default;
 };
 

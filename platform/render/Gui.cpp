@@ -45,8 +45,7 @@ State& stored() {
 State& state() {
     State& s = stored();
     const std::int64_t frame = currentFrame();
-    if (frame >= 0 && (frame != s.frameOf || currentWorld() != s.worldOf))
-        restart(s, frame);
+    if (frame >= 0 && (frame != s.frameOf || currentWorld() != s.worldOf)) restart(s, frame);
     return s;
 }
 bool contains(const Rect& r, Vec2 bottomLeftPixel) {
@@ -68,10 +67,18 @@ void beginFrame() {
 }
 
 // Read between frames too (tests, the window loop): what the last pass recorded, never reset.
-const RenderFrame& recorded() { return stored().frame; }
-void setDepth(int d) { state().depth = d; }
-int depth() { return state().depth; }
-void setColor(Color tint) { state().tint = tint; }
+const RenderFrame& recorded() {
+    return stored().frame;
+}
+void setDepth(int d) {
+    state().depth = d;
+}
+int depth() {
+    return state().depth;
+}
+void setColor(Color tint) {
+    state().tint = tint;
+}
 
 void drawTexture(const Rect& rect, const Texture& texture, const Rect& uv) {
     state().frame.addGuiTexture(texture, rect, tinted(Color()), uv, state().depth);

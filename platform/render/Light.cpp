@@ -9,8 +9,14 @@ IR_COMPONENT(Light) {
     c.field("intensity", &Light::intensity);
 }
 
-Light* Light::current() { return LiveList<Light>::first(); }
-void Light::onActivated() { LiveList<Light>::add(this); }
-void Light::onDeactivated() { LiveList<Light>::remove(this); }
+Light* Light::current() {
+    return LiveList<Light>::first();
+}
+void Light::onActivated() {
+    LiveList<Light>::add(this);
+}
+void Light::onDeactivated() {
+    LiveList<Light>::remove(this);
+}
 
 }  // namespace ir

@@ -7,7 +7,7 @@
 namespace ir {
 
 class Light : public Component {
-public:
+  public:
     Color color{1.0f, 0.96f, 0.9f};
     float intensity = 1.0f;
 

@@ -35,7 +35,7 @@ struct MaterialParams {
 };
 
 class Material {
-public:
+  public:
     // An unknown shader name logs an error and uses the default lit shader.
     explicit Material(std::string name = "Material", std::string_view shader = "Standard");
 
@@ -77,7 +77,7 @@ public:
 
     const MaterialParams& params() const { return params_; }
 
-private:
+  private:
     struct ColorProp {
         std::string name;
         glm::vec4 value;

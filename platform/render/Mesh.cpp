@@ -6,7 +6,9 @@ namespace ir {
 
 Mesh::Mesh() : id_(gpu_resources::newId()) {}
 
-Mesh::~Mesh() { gpu_resources::notifyReleased(GpuResourceKind::Mesh, id_); }
+Mesh::~Mesh() {
+    gpu_resources::notifyReleased(GpuResourceKind::Mesh, id_);
+}
 
 Mesh::Mesh(const Mesh& other)
     : name_(other.name_),

@@ -16,7 +16,7 @@
 namespace ir {
 
 class Mesh {
-public:
+  public:
     Mesh();
     ~Mesh();
     Mesh(const Mesh& other);
@@ -63,7 +63,7 @@ public:
     std::uint64_t id() const { return id_; }
     std::uint32_t version() const { return version_; }
 
-private:
+  private:
     void changed() { ++version_; }
 
     std::string name_;

@@ -7,7 +7,7 @@
 namespace ir {
 
 class MeshRenderer : public Renderer {
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
     bool useColor = false;  // draw with `color` instead of the material's main colour
     Color color;

@@ -12,7 +12,12 @@ namespace ir {
 
 std::span<const std::pair<const char*, int>> enumNames(ParticlePreset) {
     static const std::array<std::pair<const char*, int>, 7> names = {{
-        {"none", 0}, {"fire", 1}, {"smoke", 2}, {"sparks", 3}, {"rain", 4}, {"snow", 5},
+        {"none", 0},
+        {"fire", 1},
+        {"smoke", 2},
+        {"sparks", 3},
+        {"rain", 4},
+        {"snow", 5},
         {"splash", 6},
     }};
     return names;
@@ -66,8 +71,7 @@ std::shared_ptr<Material> presetMaterial(bool additive) {
     auto& m = mats[additive ? 1 : 0];
     if (!m) {
         m = std::make_shared<Material>(additive ? "particles additive" : "particles alpha",
-                                       additive ? "Particles/Additive"
-                                                : "Particles/Alpha Blended");
+                                       additive ? "Particles/Additive" : "Particles/Alpha Blended");
         m->setTexture("_MainTex", softDot());
     }
     return m;
@@ -77,7 +81,8 @@ std::shared_ptr<Material> presetMaterial(bool additive) {
 void ParticleSystem::applyPreset() {
     bool additive = false;
     switch (preset) {
-        case ParticlePreset::None: return;
+        case ParticlePreset::None:
+            return;
         case ParticlePreset::Fire:
             rate = 40, lifetime = {0.4f, 0.8f}, speed = {1.5f, 3.0f}, spread = 12;
             startSize = 1.0f, endSize = 0.3f, gravity = -0.2f;
@@ -134,8 +139,8 @@ void ParticleSystem::spawnOne() {
                rng_.range(-0.5f, 0.5f) * shapeSize.z};
     Vec3 dir = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0, 1, 0);
     // A random direction within the spread cone around `dir`.
-    Vec3 side = std::abs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, Vec3(0, 1, 0)))
-                                       : Vec3(1, 0, 0);
+    Vec3 side =
+        std::abs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
     Quat tilt = angleAxis(rng_.range(0.0f, spread), side);
     Quat turn = angleAxis(rng_.range(0.0f, 360.0f), dir);
     Vec3 v = o.transformDirection(turn * (tilt * dir)) * rng_.range(speed.x, speed.y);

@@ -13,20 +13,20 @@ namespace ir {
 enum class ParticlePreset { None, Fire, Smoke, Sparks, Rain, Snow, Splash };
 
 class ParticleSystem : public Renderer {
-public:
+  public:
     ParticlePreset preset = ParticlePreset::None;
     bool emitting = true;  // emission on/off
     float rate = 20.0f;    // particles per second
     int maxParticles = 200;
-    Vec2 lifetime{1.0f, 1.5f};  // seconds, min..max
-    Vec2 speed{1.0f, 2.0f};     // world units per second, min..max
-    Vec3 direction{0, 1, 0};    // in the emitter's own axes
-    float spread = 15.0f;       // degrees around the direction
+    Vec2 lifetime{1.0f, 1.5f};         // seconds, min..max
+    Vec2 speed{1.0f, 2.0f};            // world units per second, min..max
+    Vec3 direction{0, 1, 0};           // in the emitter's own axes
+    float spread = 15.0f;              // degrees around the direction
     Vec3 shapeSize{0.2f, 0.2f, 0.2f};  // box the particles start in, emitter axes
     float startSize = 0.5f, endSize = 1.0f;
     Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
-    float gravity = 0.0f;   // multiple of 9.81 down
-    float drag = 0.0f;      // velocity lost per second, 0..1
+    float gravity = 0.0f;    // multiple of 9.81 down
+    float drag = 0.0f;       // velocity lost per second, 0..1
     float rateScale = 1.0f;  // applied on top of a preset
     float sizeScale = 1.0f;
 
@@ -43,7 +43,7 @@ public:
     Bounds localBounds() const override;
     void submit(RenderFrame& frame, const Mat4& world) const override;
 
-private:
+  private:
     struct P {
         Vec3 position, velocity;
         float age, life, sizeJitter;

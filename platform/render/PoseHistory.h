@@ -10,7 +10,7 @@ namespace ir {
 class SceneObject;
 
 class PoseHistory {
-public:
+  public:
     // Both poses become the current one: no blending from where it was (new, pooled, teleported).
     void snap(const SceneObject& o);
     // Called once per game frame: the current pose becomes the previous one.
@@ -18,7 +18,7 @@ public:
     // The pose `alpha` of the way from the previous game frame to the current one.
     Mat4 at(float alpha) const;
 
-private:
+  private:
     struct Pose {
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};

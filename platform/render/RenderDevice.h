@@ -20,7 +20,7 @@ struct RenderStats {
 };
 
 class RenderDevice {
-public:
+  public:
     virtual ~RenderDevice() = default;
 
     // Draws `frame` into a widthPx x heightPx target. Only reads the frame.

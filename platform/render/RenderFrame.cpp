@@ -14,8 +14,8 @@ void RenderFrame::clear() {
     textPool.clear();
 }
 
-DrawItem& RenderFrame::addDraw(const Mesh& mesh, const Material& material,
-                               const glm::mat4& world, std::uint32_t layerBit) {
+DrawItem& RenderFrame::addDraw(const Mesh& mesh, const Material& material, const glm::mat4& world,
+                               std::uint32_t layerBit) {
     DrawItem& d = items.emplace_back();
     d.mesh = &mesh;
     d.material = &material;
@@ -48,8 +48,7 @@ std::uint32_t RenderFrame::pushText(std::string_view text) {
 }
 
 TextItem& RenderFrame::addText(const Font& font, std::string_view text, const glm::mat4& world,
-                               const TextStyle& style, glm::vec4 color,
-                               std::uint32_t layerBit) {
+                               const TextStyle& style, glm::vec4 color, std::uint32_t layerBit) {
     TextItem& t = texts.emplace_back();
     t.font = &font;
     t.textOffset = pushText(text);

@@ -116,7 +116,7 @@ struct GuiItem {
 };
 
 class RenderFrame {
-public:
+  public:
     std::vector<FrameCamera> cameras;
     std::vector<DrawItem> items;
     Environment environment;
@@ -140,12 +140,12 @@ public:
                            Rect uv = {0, 0, 1, 1}, int depth = 0);
     GuiItem& addGuiBox(Rect rect, glm::vec4 fill, glm::vec4 border = glm::vec4(0),
                        float borderWidth = 0, int depth = 0);
-    GuiItem& addGuiText(const Font& font, std::string_view text, Rect rect,
-                        const TextStyle& style, glm::vec4 color, int depth = 0);
+    GuiItem& addGuiText(const Font& font, std::string_view text, Rect rect, const TextStyle& style,
+                        glm::vec4 color, int depth = 0);
 
     std::string_view text(std::uint32_t offset, std::uint32_t length) const;
 
-private:
+  private:
     std::uint32_t pushText(std::string_view text);
 };
 

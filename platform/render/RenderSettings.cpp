@@ -6,7 +6,9 @@
 namespace ir {
 
 namespace {
-glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 }  // namespace
 
 std::span<const std::pair<const char*, int>> enumNames(FogMode) {
@@ -32,9 +34,15 @@ IR_COMPONENT(RenderSettings) {
     c.field("skyBottom", &RenderSettings::skyBottom);
 }
 
-RenderSettings* RenderSettings::current() { return LiveList<RenderSettings>::first(); }
-void RenderSettings::onActivated() { LiveList<RenderSettings>::add(this); }
-void RenderSettings::onDeactivated() { LiveList<RenderSettings>::remove(this); }
+RenderSettings* RenderSettings::current() {
+    return LiveList<RenderSettings>::first();
+}
+void RenderSettings::onActivated() {
+    LiveList<RenderSettings>::add(this);
+}
+void RenderSettings::onDeactivated() {
+    LiveList<RenderSettings>::remove(this);
+}
 
 void RenderSettings::apply(Environment& env) const {
     env.ambient = rgb(ambientLight);

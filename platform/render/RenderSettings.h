@@ -9,7 +9,7 @@
 namespace ir {
 
 class RenderSettings : public Component {
-public:
+  public:
     Color ambientLight{0.35f, 0.37f, 0.42f};
     bool fog = false;
     FogMode fogMode = FogMode::Linear;

@@ -11,7 +11,9 @@
 
 namespace ir {
 
-void RenderSystem::guiBegin(World&) { Gui::beginFrame(); }
+void RenderSystem::guiBegin(World&) {
+    Gui::beginFrame();
+}
 
 void RenderSystem::frameEnd(World&) {
     for (Renderer* r : Renderer::liveRenderers()) r->pose_.advance(r->object());
@@ -73,9 +75,9 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
         Bounds local = r->localBounds();
         if (!local.empty()) {
             glm::vec3 centre = glm::vec3(world * glm::vec4(local.center(), 1.0f));
-            float scale = std::max({glm::length(glm::vec3(world[0])),
-                                    glm::length(glm::vec3(world[1])),
-                                    glm::length(glm::vec3(world[2]))});
+            float scale =
+                std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                          glm::length(glm::vec3(world[2]))});
             float radius = glm::length(local.extents()) * scale;
             std::uint32_t bit = 1u << (r->object().layer() & 31);
             bool seen = false;

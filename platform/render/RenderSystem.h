@@ -8,14 +8,14 @@
 namespace ir {
 
 class RenderSystem : public Subsystem {
-public:
+  public:
     void guiBegin(World&) override;
     void frameEnd(World&) override;  // remembers this game frame's poses
 
     // alpha: 0 draws the previous game frame, 1 the latest.
     void build(RenderFrame& frame, float alpha) const;
 
-private:
+  private:
     // A camera's view volume as six planes (normals pointing inside) and the layers it draws.
     struct Frustum {
         glm::vec4 planes[6];

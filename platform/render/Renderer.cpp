@@ -6,16 +6,22 @@
 
 namespace ir {
 
-IR_COMPONENT(Renderer) { c.field("material", &Renderer::sharedMaterial_); }
+IR_COMPONENT(Renderer) {
+    c.field("material", &Renderer::sharedMaterial_);
+}
 
-const std::vector<Renderer*>& Renderer::liveRenderers() { return LiveList<Renderer>::all(); }
+const std::vector<Renderer*>& Renderer::liveRenderers() {
+    return LiveList<Renderer>::all();
+}
 
 void Renderer::onActivated() {
     LiveList<Renderer>::add(this);
     pose_.snap(object());
 }
 
-void Renderer::onDeactivated() { LiveList<Renderer>::remove(this); }
+void Renderer::onDeactivated() {
+    LiveList<Renderer>::remove(this);
+}
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
     sharedMaterial_ = std::move(m);
@@ -28,9 +34,13 @@ Material* Renderer::material() {
     return instance_.get();
 }
 
-void Renderer::setMaterial(std::shared_ptr<Material> m) { instance_ = std::move(m); }
+void Renderer::setMaterial(std::shared_ptr<Material> m) {
+    instance_ = std::move(m);
+}
 
-Bounds Renderer::bounds() const { return localBounds().transformed(object().localToWorld()); }
+Bounds Renderer::bounds() const {
+    return localBounds().transformed(object().localToWorld());
+}
 
 void Renderer::submit(RenderFrame&, const Mat4&) const {}
 

@@ -15,7 +15,7 @@ namespace ir {
 class Renderer : public Component {
     IR_COMPONENT_ACCESS(Renderer);
 
-public:
+  public:
     // The material shared with every renderer that names the same one.
     const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
     void setSharedMaterial(std::shared_ptr<Material> m);
@@ -39,10 +39,10 @@ public:
 
     static const std::vector<Renderer*>& liveRenderers();
 
-protected:
+  protected:
     std::shared_ptr<Material> sharedMaterial_;
 
-private:
+  private:
     friend class RenderSystem;
     std::shared_ptr<Material> instance_;
     PoseHistory pose_;

@@ -9,22 +9,19 @@ namespace {
 using P = ShaderProperty;
 constexpr PropertyType C = PropertyType::Color, T = PropertyType::Texture, F = PropertyType::Float;
 
-constexpr std::array kDiffuseProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T},
-                                      P{"_SpecColor", C, {0, 0, 0, 1}},
-                                      P{"_Emission", C, {0, 0, 0, 1}},
-                                      P{"_Shininess", F, {0.078f, 0, 0, 0}}};
-constexpr std::array kSpecularProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T},
-                                       P{"_SpecColor", C, {0.5f, 0.5f, 0.5f, 1}},
-                                       P{"_Emission", C, {0, 0, 0, 1}},
-                                       P{"_Shininess", F, {0.078f, 0, 0, 0}}};
+constexpr std::array kDiffuseProps = {
+    P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T}, P{"_SpecColor", C, {0, 0, 0, 1}},
+    P{"_Emission", C, {0, 0, 0, 1}}, P{"_Shininess", F, {0.078f, 0, 0, 0}}};
+constexpr std::array kSpecularProps = {
+    P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T}, P{"_SpecColor", C, {0.5f, 0.5f, 0.5f, 1}},
+    P{"_Emission", C, {0, 0, 0, 1}}, P{"_Shininess", F, {0.078f, 0, 0, 0}}};
 constexpr std::array kTransparentProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T}};
 constexpr std::array kColorProps = {P{"_Color", C, {1, 1, 1, 1}}};
 constexpr std::array kTextureProps = {P{"_MainTex", T}};
 constexpr std::array kParticleProps = {P{"_TintColor", C, {0.5f, 0.5f, 0.5f, 0.5f}},
                                        P{"_MainTex", T}};
-constexpr std::array kMultiProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T},
-                                    P{"_SubTex", T}, P{"_SubColor", C, {1, 1, 1, 0}},
-                                    P{"_Blend", F, {0, 0, 0, 0}}};
+constexpr std::array kMultiProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T}, P{"_SubTex", T},
+                                    P{"_SubColor", C, {1, 1, 1, 0}}, P{"_Blend", F, {0, 0, 0, 0}}};
 constexpr std::array kColoringProps = {P{"_Color", C, {1, 1, 1, 1}}, P{"_MainTex", T},
                                        P{"_SubTex", T}, P{"_SubColor", C, {1, 1, 1, 1}},
                                        P{"_Blend", F, {0, 0, 0, 0}}};
@@ -51,12 +48,12 @@ const std::array kShaders = {
                kColorProps},
     ShaderInfo{"Unlit/Texture", Unlit, Opaque, Back, true, 2000, true, true, false, "_Color", 1,
                kTextureProps},
-    ShaderInfo{"Unlit/Transparent", Unlit, Alpha, Back, false, 3000, true, true, false,
-               "_Color", 1, kTextureProps},
-    ShaderInfo{"Transparent/Diffuse", Lit, Alpha, Back, false, 3000, true, true, false,
-               "_Color", 1, kTransparentProps},
-    ShaderInfo{"Particles/Additive", Unlit, Add, Off, false, 3000, true, true, false,
-               "_TintColor", 2, kParticleProps},
+    ShaderInfo{"Unlit/Transparent", Unlit, Alpha, Back, false, 3000, true, true, false, "_Color", 1,
+               kTextureProps},
+    ShaderInfo{"Transparent/Diffuse", Lit, Alpha, Back, false, 3000, true, true, false, "_Color", 1,
+               kTransparentProps},
+    ShaderInfo{"Particles/Additive", Unlit, Add, Off, false, 3000, true, true, false, "_TintColor",
+               2, kParticleProps},
     ShaderInfo{"Particles/Alpha Blended", Unlit, Alpha, Off, false, 3000, true, true, false,
                "_TintColor", 2, kParticleProps},
     ShaderInfo{"2D/UnlitAlpha Opacity", Unlit, Alpha, Off, false, 3000, false, true, false,
@@ -83,8 +80,12 @@ const ShaderInfo* findShader(std::string_view name) {
     return nullptr;
 }
 
-const ShaderInfo& defaultShader() { return kShaders[0]; }
+const ShaderInfo& defaultShader() {
+    return kShaders[0];
+}
 
-std::span<const ShaderInfo> knownShaders() { return kShaders; }
+std::span<const ShaderInfo> knownShaders() {
+    return kShaders;
+}
 
 }  // namespace ir

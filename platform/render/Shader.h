@@ -54,7 +54,8 @@ struct ShaderInfo {
     bool fog;
     bool textured;  // samples _MainTex
     bool specular;  // adds a highlight of _SpecColor with exponent 128 * _Shininess
-    std::string_view mainColor;  // "_Color" or "_TintColor": the colour a per-item override replaces
+    std::string_view
+        mainColor;  // "_Color" or "_TintColor": the colour a per-item override replaces
     float colorScale;
     std::span<const ShaderProperty> properties;
 

@@ -15,7 +15,7 @@ constexpr float kPi = 3.14159265358979323846f;
 
 // Appends into the mesh's arrays directly; begin() clears them and counts one change.
 class Builder {
-public:
+  public:
     explicit Builder(Mesh& m)
         : pos_(m.editPositions()),
           nrm_(m.editNormals()),
@@ -79,7 +79,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<glm::vec3>& pos_;
     std::vector<glm::vec3>& nrm_;
     std::vector<glm::vec2>& uv_;

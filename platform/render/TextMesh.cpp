@@ -9,9 +9,15 @@ namespace ir {
 
 std::span<const std::pair<const char*, int>> enumNames(TextAnchor) {
     static const std::array<std::pair<const char*, int>, 9> names = {{
-        {"upperLeft", 0}, {"upperCenter", 1}, {"upperRight", 2},
-        {"middleLeft", 3}, {"middleCenter", 4}, {"middleRight", 5},
-        {"lowerLeft", 6}, {"lowerCenter", 7}, {"lowerRight", 8},
+        {"upperLeft", 0},
+        {"upperCenter", 1},
+        {"upperRight", 2},
+        {"middleLeft", 3},
+        {"middleCenter", 4},
+        {"middleRight", 5},
+        {"lowerLeft", 6},
+        {"lowerCenter", 7},
+        {"lowerRight", 8},
     }};
     return names;
 }
@@ -33,7 +39,9 @@ IR_COMPONENT(TextMesh) {
     c.field("bold", &TextMesh::bold);
 }
 
-void TextMesh::onCreate() { font_ = assets::font(bold).get(); }
+void TextMesh::onCreate() {
+    font_ = assets::font(bold).get();
+}
 
 Bounds TextMesh::localBounds() const {
     if (!font_) return {};

@@ -9,7 +9,7 @@
 namespace ir {
 
 class TextMesh : public Renderer {
-public:
+  public:
     std::string text;
     float characterSize = 1.0f;
     TextAnchor anchor = TextAnchor::UpperLeft;
@@ -22,7 +22,7 @@ public:
     void submit(RenderFrame& frame, const Mat4& world) const override;
     void onCreate();
 
-private:
+  private:
     const Font* font_ = nullptr;
 };
 

@@ -30,7 +30,9 @@ Texture::Texture(int width, int height, glm::vec4 color)
     fill(pixels_, width_, height_, toBytes(color));
 }
 
-Texture::~Texture() { gpu_resources::notifyReleased(GpuResourceKind::Texture, id_); }
+Texture::~Texture() {
+    gpu_resources::notifyReleased(GpuResourceKind::Texture, id_);
+}
 
 Texture::Texture(const Texture& other)
     : name_(other.name_),
@@ -101,8 +103,7 @@ std::shared_ptr<Texture> Texture::checker(int size, int cells, glm::vec4 a, glm:
     return tex;
 }
 
-std::shared_ptr<Texture> Texture::gradient(int width, int height, glm::vec4 bottom,
-                                           glm::vec4 top) {
+std::shared_ptr<Texture> Texture::gradient(int width, int height, glm::vec4 bottom, glm::vec4 top) {
     auto tex = std::make_shared<Texture>(width, height);
     tex->name_ = "gradient";
     for (int y = 0; y < tex->height_; ++y) {

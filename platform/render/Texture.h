@@ -16,7 +16,7 @@ enum class TextureFilter { Nearest, Linear };
 enum class TextureWrap { Repeat, Clamp };
 
 class Texture {
-public:
+  public:
     Texture();
     // A width x height image filled with `fill` (0..1 per channel); sizes below 1 become 1.
     Texture(int width, int height, glm::vec4 fill = {1, 1, 1, 1});
@@ -37,8 +37,8 @@ public:
                                              glm::vec4 top);
     // Smooth value noise (a few octaves) between `a` and `b`, tiling, the same for the same
     // seed on every machine.
-    static std::shared_ptr<Texture> noise(int size, std::uint32_t seed, glm::vec4 a,
-                                          glm::vec4 b, int cellsAcross = 8);
+    static std::shared_ptr<Texture> noise(int size, std::uint32_t seed, glm::vec4 a, glm::vec4 b,
+                                          int cellsAcross = 8);
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -64,7 +64,7 @@ public:
 
     static glm::u8vec4 toBytes(glm::vec4 color);
 
-private:
+  private:
     std::string name_;
     int width_ = 1, height_ = 1;
     std::vector<std::uint8_t> pixels_;

@@ -5,7 +5,9 @@
 
 namespace ir {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
@@ -13,15 +15,23 @@ void Component::setEnabled(bool enabled) {
     world().onEnabledChanged(*this);
 }
 
-void Component::invoke(Name op, float delay) { world().scheduleCall(*this, op, delay, -1.0f); }
+void Component::invoke(Name op, float delay) {
+    world().scheduleCall(*this, op, delay, -1.0f);
+}
 
 void Component::invokeRepeating(Name op, float firstDelay, float interval) {
     world().scheduleCall(*this, op, firstDelay, interval < 0 ? 0.0f : interval);
 }
 
-void Component::cancelInvoke(Name op) { world().cancelCalls(*this, op, false); }
-void Component::cancelInvoke() { world().cancelCalls(*this, Name(), true); }
-bool Component::isInvoking(Name op) const { return world().hasCall(*this, op); }
+void Component::cancelInvoke(Name op) {
+    world().cancelCalls(*this, op, false);
+}
+void Component::cancelInvoke() {
+    world().cancelCalls(*this, Name(), true);
+}
+bool Component::isInvoking(Name op) const {
+    return world().hasCall(*this, op);
+}
 
 RoutineId Component::startRoutine(Routine routine, Name name) {
     return world().startRoutine(*this, std::move(routine), name);
@@ -42,8 +52,14 @@ RoutineId Component::startRoutine(Name op, const Value& arg) {
     return world().startRoutine(*this, std::move(r), op);
 }
 
-void Component::stopRoutine(RoutineId id) { world().stopRoutines(*this, id, Name(), false); }
-void Component::stopRoutine(Name name) { world().stopRoutines(*this, 0, name, false); }
-void Component::stopAllRoutines() { world().stopRoutines(*this, 0, Name(), true); }
+void Component::stopRoutine(RoutineId id) {
+    world().stopRoutines(*this, id, Name(), false);
+}
+void Component::stopRoutine(Name name) {
+    world().stopRoutines(*this, 0, name, false);
+}
+void Component::stopAllRoutines() {
+    world().stopRoutines(*this, 0, Name(), true);
+}
 
 }  // namespace ir

@@ -15,7 +15,7 @@ class World;
 class SceneObject;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -47,7 +47,7 @@ public:
 
     handles::Id handleId() const { return handle_; }
 
-private:
+  private:
     friend class World;
     friend class SceneLoader;
     friend class SceneObject;

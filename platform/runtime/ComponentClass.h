@@ -14,8 +14,8 @@
 // Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
 // onTriggerEnd(Collider&).
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,7 +61,7 @@ struct FieldInfo {
 
 struct OpInfo {
     Name name;
-    bool routine = false;     // calling it starts a routine
+    bool routine = false;  // calling it starts a routine
     bool takesArg = false;
     const char* argKind = "";  // for the log line when a call brings the wrong kind of value
     // Runs the operation; false when the argument does not fit (nothing was called).
@@ -70,7 +70,7 @@ struct OpInfo {
 };
 
 class ComponentClass {
-public:
+  public:
     const std::string& name() const { return name_; }
     int startOrder() const;
     const ComponentHooks& hooks() const { return hooks_; }
@@ -88,7 +88,7 @@ public:
     template <class T>
     static const ComponentClass& of();
 
-private:
+  private:
     template <class T>
     friend class ClassBuilder;
     template <class T>
@@ -117,28 +117,40 @@ using ArgT = std::remove_cvref_t<A>;
 template <class A>
 ArgT<A> argFrom(const Value& v, bool& ok) {
     using T = ArgT<A>;
-    if constexpr (std::is_same_v<T, bool>) return v.toBool(ok);
-    else if constexpr (std::is_same_v<T, int>) return v.toInt(ok);
-    else if constexpr (std::is_same_v<T, float>) return v.toFloat(ok);
-    else if constexpr (std::is_same_v<T, std::string>) return v.toString(ok);
-    else if constexpr (std::is_same_v<T, SceneObject*>) return v.toObject(ok);
-    else static_assert(sizeof(T) == 0, "a named operation takes nothing, bool, int, float, "
-                                       "std::string or SceneObject*");
+    if constexpr (std::is_same_v<T, bool>)
+        return v.toBool(ok);
+    else if constexpr (std::is_same_v<T, int>)
+        return v.toInt(ok);
+    else if constexpr (std::is_same_v<T, float>)
+        return v.toFloat(ok);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return v.toString(ok);
+    else if constexpr (std::is_same_v<T, SceneObject*>)
+        return v.toObject(ok);
+    else
+        static_assert(sizeof(T) == 0,
+                      "a named operation takes nothing, bool, int, float, "
+                      "std::string or SceneObject*");
 }
 template <class A>
 constexpr const char* argKindName() {
     using T = ArgT<A>;
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_same_v<T, int>) return "int";
-    else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, std::string>) return "string";
-    else return "object";
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, int>)
+        return "int";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else
+        return "object";
 }
 }  // namespace detail
 
 template <class T>
 class ClassBuilder {
-public:
+  public:
     explicit ClassBuilder(ComponentClass& cls) : cls_(cls) {}
 
     ClassBuilder& startOrder(int order) {
@@ -147,8 +159,7 @@ public:
     }
 
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    ClassBuilder& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> ClassBuilder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.type = typeid(M);
@@ -161,9 +172,9 @@ public:
     }
 
     template <class R, class C, class... A>
-        requires std::is_base_of_v<C, T> && (sizeof...(A) <= 1) &&
-                 (std::is_void_v<R> || std::is_same_v<R, Routine>)
-    ClassBuilder& op(std::string_view name, R (C::*fn)(A...)) {
+    requires std::is_base_of_v<C, T> &&(sizeof...(A) <= 1) &&
+        (std::is_void_v<R> || std::is_same_v<R, Routine>)ClassBuilder& op(std::string_view name,
+                                                                          R (C::*fn)(A...)) {
         OpInfo o;
         o.name = Name(name);
         o.routine = std::is_same_v<R, Routine>;
@@ -201,13 +212,12 @@ public:
 
     // Takes the fields, operations and start order of a base class (its own win).
     template <class B>
-        requires std::is_base_of_v<B, T>
-    ClassBuilder& inherit() {
+    requires std::is_base_of_v<B, T> ClassBuilder& inherit() {
         cls_.base_ = &ComponentClass::of<B>();
         return *this;
     }
 
-private:
+  private:
     ComponentClass& cls_;
 };
 
@@ -227,35 +237,35 @@ const ComponentClass& registerComponent(std::string name, void (*describe)(Class
     ComponentClass& cls = ComponentClass::add(std::move(name));
     cls.factory_ = [] { return std::unique_ptr<Component>(new T()); };
     ComponentHooks& h = cls.hooks_;
-    if constexpr (requires(T& t) { t.onCreate(); })
+    if constexpr (requires(T & t) { t.onCreate(); })
         h.create = [](Component* c) { static_cast<T*>(c)->onCreate(); };
-    if constexpr (requires(T& t) { t.onStart(); })
+    if constexpr (requires(T & t) { t.onStart(); })
         h.start = [](Component* c) { static_cast<T*>(c)->onStart(); };
-    if constexpr (requires(T& t) { t.onFrame(); })
+    if constexpr (requires(T & t) { t.onFrame(); })
         h.frame = [](Component* c) { static_cast<T*>(c)->onFrame(); };
-    if constexpr (requires(T& t) { t.onLateFrame(); })
+    if constexpr (requires(T & t) { t.onLateFrame(); })
         h.lateFrame = [](Component* c) { static_cast<T*>(c)->onLateFrame(); };
-    if constexpr (requires(T& t) { t.onPhysicsStep(); })
+    if constexpr (requires(T & t) { t.onPhysicsStep(); })
         h.physicsStep = [](Component* c) { static_cast<T*>(c)->onPhysicsStep(); };
-    if constexpr (requires(T& t) { t.onActivated(); })
+    if constexpr (requires(T & t) { t.onActivated(); })
         h.activated = [](Component* c) { static_cast<T*>(c)->onActivated(); };
-    if constexpr (requires(T& t) { t.onDeactivated(); })
+    if constexpr (requires(T & t) { t.onDeactivated(); })
         h.deactivated = [](Component* c) { static_cast<T*>(c)->onDeactivated(); };
-    if constexpr (requires(T& t) { t.onDestroy(); })
+    if constexpr (requires(T & t) { t.onDestroy(); })
         h.destroy = [](Component* c) { static_cast<T*>(c)->onDestroy(); };
-    if constexpr (requires(T& t) { t.onGui(); })
+    if constexpr (requires(T & t) { t.onGui(); })
         h.gui = [](Component* c) { static_cast<T*>(c)->onGui(); };
-    if constexpr (requires(T& t, const Collision& k) { t.onCollisionBegin(k); })
+    if constexpr (requires(T & t, const Collision& k) { t.onCollisionBegin(k); })
         h.collisionBegin = [](Component* c, const Collision& k) {
             static_cast<T*>(c)->onCollisionBegin(k);
         };
-    if constexpr (requires(T& t, const Collision& k) { t.onCollisionEnd(k); })
+    if constexpr (requires(T & t, const Collision& k) { t.onCollisionEnd(k); })
         h.collisionEnd = [](Component* c, const Collision& k) {
             static_cast<T*>(c)->onCollisionEnd(k);
         };
-    if constexpr (requires(T& t, Collider& k) { t.onTriggerBegin(k); })
+    if constexpr (requires(T & t, Collider & k) { t.onTriggerBegin(k); })
         h.triggerBegin = [](Component* c, Collider& k) { static_cast<T*>(c)->onTriggerBegin(k); };
-    if constexpr (requires(T& t, Collider& k) { t.onTriggerEnd(k); })
+    if constexpr (requires(T & t, Collider & k) { t.onTriggerEnd(k); })
         h.triggerEnd = [](Component* c, Collider& k) { static_cast<T*>(c)->onTriggerEnd(k); };
     detail::classOf<T> = &cls;
     if (describe) {
@@ -280,10 +290,10 @@ const ComponentClass& ComponentClass::of() {
 
 // Registers component class T (written inside T's namespace, in T's .cpp file). A class whose
 // fields are not public declares IR_COMPONENT_ACCESS(T) in its body.
-#define IR_COMPONENT(T)                                                                     \
-    void irDescribe_##T(::ir::ClassBuilder<T>& c);                                          \
-    [[maybe_unused]] static const ::ir::ComponentClass& irClass_##T =                       \
-        ::ir::registerComponent<T>(#T, &irDescribe_##T);                                    \
+#define IR_COMPONENT(T)                                               \
+    void irDescribe_##T(::ir::ClassBuilder<T>& c);                    \
+    [[maybe_unused]] static const ::ir::ComponentClass& irClass_##T = \
+        ::ir::registerComponent<T>(#T, &irDescribe_##T);              \
     void irDescribe_##T([[maybe_unused]] ::ir::ClassBuilder<T>& c)
 
 #define IR_COMPONENT_ACCESS(T) friend void irDescribe_##T(::ir::ClassBuilder<T>& c)

@@ -62,15 +62,21 @@ void DataNode::checkKeys(std::initializer_list<std::string_view> allowed, const 
 
 const char* DataNode::kindName() const {
     switch (kind) {
-        case Kind::Null: return "nothing";
-        case Kind::Scalar: return "a value";
-        case Kind::Sequence: return "a list";
-        case Kind::Map: return "a map";
+        case Kind::Null:
+            return "nothing";
+        case Kind::Scalar:
+            return "a value";
+        case Kind::Sequence:
+            return "a list";
+        case Kind::Map:
+            return "a map";
     }
     return "?";
 }
 
-void DataNode::fail(const std::string& message) const { throw LoadError(mark, message); }
+void DataNode::fail(const std::string& message) const {
+    throw LoadError(mark, message);
+}
 
 float DataNode::asFloat() const {
     if (kind == Kind::Scalar && !quoted) {
@@ -127,7 +133,9 @@ DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& 
         d.fail("tags ('" + n.Tag() + "') are not part of the format");
     switch (n.Type()) {
         case YAML::NodeType::Undefined:
-        case YAML::NodeType::Null: d.kind = DataNode::Kind::Null; break;
+        case YAML::NodeType::Null:
+            d.kind = DataNode::Kind::Null;
+            break;
         case YAML::NodeType::Scalar:
             d.kind = DataNode::Kind::Scalar;
             d.scalar = n.Scalar();
@@ -149,8 +157,9 @@ DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& 
                 if (!key.isScalar()) key.fail("map keys must be plain names");
                 if (d.entries.size() == kSearched)
                     for (const auto& entry : d.entries) keys.insert(entry.first);
-                const bool duplicate = d.entries.size() < kSearched ? d.find(key.scalar) != nullptr
-                                                                    : !keys.insert(key.scalar).second;
+                const bool duplicate = d.entries.size() < kSearched
+                                           ? d.find(key.scalar) != nullptr
+                                           : !keys.insert(key.scalar).second;
                 if (duplicate) key.fail("duplicate key '" + key.scalar + "'");
                 d.entries.emplace_back(key.scalar, convert(kv.second, file, depth + 1, key.mark));
             }

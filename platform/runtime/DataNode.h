@@ -20,12 +20,12 @@ struct SourceMark {
 
 // Thrown by readers of files, caught where a file is loaded; never escapes to the frame loop.
 class LoadError : public std::runtime_error {
-public:
+  public:
     LoadError(const SourceMark& mark, const std::string& message);
     const SourceMark& mark() const { return mark_; }
     const std::string& message() const { return message_; }
 
-private:
+  private:
     SourceMark mark_;
     std::string message_;
 };
@@ -36,8 +36,8 @@ struct DataNode {
     DataNode();
     Kind kind = Kind::Null;
     std::string scalar;
-    bool quoted = false;  // a quoted scalar is always a string
-    std::vector<DataNode> items;                           // Sequence
+    bool quoted = false;                                    // a quoted scalar is always a string
+    std::vector<DataNode> items;                            // Sequence
     std::vector<std::pair<std::string, DataNode>> entries;  // Map, in file order
     SourceMark mark;
 

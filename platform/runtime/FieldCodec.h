@@ -134,8 +134,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     expected += expected.empty() ? "" : ", ";
                     expected += name;
                 }
-                if (n.quoted || n.scalar.empty() || !(std::isdigit(static_cast<unsigned char>(n.scalar[0])) ||
-                                  n.scalar[0] == '-'))
+                if (n.quoted || n.scalar.empty() ||
+                    !(std::isdigit(static_cast<unsigned char>(n.scalar[0])) || n.scalar[0] == '-'))
                     n.fail("expected one of " + expected + ", found '" + n.scalar + "'");
             }
         }

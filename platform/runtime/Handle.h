@@ -20,7 +20,7 @@ void* resolve(Id id);
 }  // namespace handles
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(const SceneObject* object);  // NOLINT: implicit, a ref is a safe pointer
     SceneObject* get() const { return static_cast<SceneObject*>(handles::resolve(id_)); }
@@ -29,14 +29,14 @@ public:
     bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
     handles::Id id() const { return id_; }
 
-private:
+  private:
     handles::Id id_;
 };
 
 // A checked handle to a component of type T (or derived from it).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(const T* component);  // NOLINT: implicit, as ObjectRef
     T* get() const { return static_cast<T*>(static_cast<Component*>(handles::resolve(id_))); }
@@ -45,7 +45,7 @@ public:
     bool operator==(const Ref& o) const { return id_ == o.id_; }
     handles::Id id() const { return id_; }
 
-private:
+  private:
     handles::Id id_;
 };
 

@@ -9,13 +9,13 @@ namespace ir {
 
 template <class T>
 class LiveList {
-public:
+  public:
     static const std::vector<T*>& all() { return items(); }
     static T* first() { return items().empty() ? nullptr : items().front(); }
     static void add(T* t) { items().push_back(t); }
     static void remove(T* t) { std::erase(items(), t); }
 
-private:
+  private:
     static std::vector<T*>& items() {
         static std::vector<T*> list;
         return list;

@@ -13,7 +13,7 @@ class SceneObject;
 class World;
 
 class LoadContext {
-public:
+  public:
     LoadContext(World& world, SceneObject* base) : world_(world), base_(base) {}
 
     World& world() const { return world_; }
@@ -31,7 +31,7 @@ public:
     // Resolves every pending reference; throws LoadError at the first dangling one.
     void resolve();
 
-private:
+  private:
     struct Fixup {
         DataNode pathNode;
         SceneObject* base;

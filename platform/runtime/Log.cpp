@@ -20,12 +20,20 @@ void writeLog(LogLevel level, std::string_view text) {
 }
 
 namespace log {
-void plain(std::string_view text) { writeLog(LogLevel::Plain, text); }
-void error(std::string_view text) { writeLog(LogLevel::Error, text); }
+void plain(std::string_view text) {
+    writeLog(LogLevel::Plain, text);
+}
+void error(std::string_view text) {
+    writeLog(LogLevel::Error, text);
+}
 }  // namespace log
 
-LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = previous_; }
+LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = previous_;
+}
 
 bool LogCapture::contains(std::string_view fragment, LogLevel level) const {
     for (const auto& l : lines_)

@@ -22,7 +22,7 @@ void error(std::string_view text);
 // Collects every line written while it lives (tests); lines still reach the console only when
 // `echo` is set. Captures nest: the innermost one receives the lines.
 class LogCapture {
-public:
+  public:
     explicit LogCapture(bool echo = false);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -34,7 +34,7 @@ public:
     std::size_t count(std::string_view fragment) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     friend void writeLog(LogLevel, std::string_view);
     std::vector<LogLine> lines_;
     bool echo_;

@@ -48,7 +48,9 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;

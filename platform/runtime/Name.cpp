@@ -28,6 +28,8 @@ Name::Name(std::string_view text) {
     t.ids.emplace(t.texts.back(), id_);
 }
 
-const std::string& Name::str() const { return interner().texts[id_]; }
+const std::string& Name::str() const {
+    return interner().texts[id_];
+}
 
 }  // namespace ir

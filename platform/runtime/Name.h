@@ -8,7 +8,7 @@
 namespace ir {
 
 class Name {
-public:
+  public:
     Name() = default;
     explicit Name(std::string_view text);
     const std::string& str() const;
@@ -17,7 +17,7 @@ public:
     bool operator==(const Name&) const = default;
     auto operator<=>(const Name&) const = default;
 
-private:
+  private:
     std::uint32_t id_ = 0;  // 0 is the empty name
 };
 

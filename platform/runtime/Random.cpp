@@ -86,10 +86,18 @@ static Rng& rng() {
     World* w = World::currentOrNull();
     return w ? w->rng() : fallback;
 }
-int range(int lo, int hi) { return rng().range(lo, hi); }
-float range(float lo, float hi) { return rng().range(lo, hi); }
-float value() { return rng().value(); }
-Vec3 insideUnitSphere() { return rng().insideUnitSphere(); }
+int range(int lo, int hi) {
+    return rng().range(lo, hi);
+}
+float range(float lo, float hi) {
+    return rng().range(lo, hi);
+}
+float value() {
+    return rng().value();
+}
+Vec3 insideUnitSphere() {
+    return rng().insideUnitSphere();
+}
 }  // namespace Random
 
 }  // namespace ir

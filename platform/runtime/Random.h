@@ -9,7 +9,7 @@
 namespace ir {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
@@ -23,7 +23,7 @@ public:
     Vec2 insideUnitCircle();
     Vec3 onUnitSphere();
 
-private:
+  private:
     std::uint64_t state_[2];
 };
 

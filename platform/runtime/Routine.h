@@ -19,13 +19,12 @@ namespace ir {
 namespace detail {
 struct RoutineRecord;
 RoutineRecord* runningRoutine();
-void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float seconds,
-                bool frame);
+void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float seconds, bool frame);
 void routineThrew();
 }  // namespace detail
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         Routine get_return_object() {
@@ -72,7 +71,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -97,8 +96,12 @@ struct WaitFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait(float seconds) { return {seconds}; }
-inline WaitFrame nextFrame() { return {}; }
+inline WaitSeconds wait(float seconds) {
+    return {seconds};
+}
+inline WaitFrame nextFrame() {
+    return {};
+}
 
 using RoutineId = std::uint64_t;
 

@@ -18,7 +18,6 @@ std::string baseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-
 Vec3 readVec3(const DataNode& n) {
     if (n.isScalar()) {
         float s = n.asFloat();
@@ -32,7 +31,7 @@ Vec3 readVec3(const DataNode& n) {
 // indexed by name the first time a path passes through it, so that many references below one
 // parent stay linear. Nothing is destroyed while a file loads, so the index stays true.
 class PathFinder {
-public:
+  public:
     SceneObject* find(SceneObject* from, std::string_view path) {
         SceneObject* at = from;
         while (!path.empty() && at) {
@@ -45,7 +44,7 @@ public:
         return at;
     }
 
-private:
+  private:
     static constexpr std::size_t kIndexedFrom = 16;
 
     SceneObject* child(const SceneObject& parent, std::string_view name) {
@@ -155,13 +154,13 @@ void SceneLoader::applyComponents(SceneObject& o, const DataNode& list, LoadCont
     }
 }
 
-SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
-                                      LoadContext& ctx, int depth,
-                                      const std::string* forcedName) {
-    if (!node.isMap()) node.fail(std::string("expected an object (a map), found ") + node.kindName());
+SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent, LoadContext& ctx,
+                                      int depth, const std::string* forcedName) {
+    if (!node.isMap())
+        node.fail(std::string("expected an object (a map), found ") + node.kindName());
     node.checkKeys({"name", "tag", "layer", "active", "position", "rotation", "scale",
-               "surviveSceneChange", "components", "children", "template"},
-              "an object");
+                    "surviveSceneChange", "components", "children", "template"},
+                   "an object");
     SceneObject* o = nullptr;
     if (const DataNode* t = node.find("template")) {
         if (depth >= kMaxTemplateDepth) t->fail("templates nested deeper than 16");
@@ -177,9 +176,12 @@ SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
         ctx.setBase(savedBase);
     } else {
         std::string name;
-        if (forcedName) name = *forcedName;
-        else if (const DataNode* n = node.find("name")) name = n->asString();
-        else node.fail("an object needs a name");
+        if (forcedName)
+            name = *forcedName;
+        else if (const DataNode* n = node.find("name"))
+            name = n->asString();
+        else
+            node.fail("an object needs a name");
         o = createDetached(name);
         if (parent) {
             o->parent_ = parent;
@@ -243,8 +245,8 @@ bool SceneLoader::buildFromData(const DataNode& doc, std::vector<SceneObject*>& 
 
 bool SceneLoader::buildScene(const std::string& name, std::vector<SceneObject*>& roots,
                              std::string* error) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.front() == '.') {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name.front() == '.') {
         if (error) *error = "There is no scene named \"" + name + "\"";
         return false;
     }

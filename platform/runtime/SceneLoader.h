@@ -16,7 +16,7 @@ class SceneObject;
 class LoadContext;
 
 class SceneLoader {
-public:
+  public:
     explicit SceneLoader(World& world) : world_(world) {}
 
     // Builds the scene's objects without running hooks. False with the reason on refusal.
@@ -29,10 +29,10 @@ public:
     SceneObject* instantiate(std::string_view resourcePath, const Vec3* position,
                              const Quat* rotation, SceneObject* parent, std::string* error);
 
-private:
+  private:
     bool buildFromData(const DataNode& doc, std::vector<SceneObject*>& roots, std::string* error);
-    SceneObject* buildObject(const DataNode& node, SceneObject* parent, LoadContext& ctx,
-                             int depth, const std::string* forcedName);
+    SceneObject* buildObject(const DataNode& node, SceneObject* parent, LoadContext& ctx, int depth,
+                             const std::string* forcedName);
     void applyComponents(SceneObject& o, const DataNode& list, LoadContext& ctx);
     void discardCreated();
     static void finishBuilding(SceneObject* o);

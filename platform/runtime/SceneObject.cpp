@@ -156,9 +156,13 @@ const Mat4& SceneObject::localToWorld() const {
     return localToWorld_;
 }
 
-Mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 SceneObject::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
-Vec3 SceneObject::position() const { return Vec3(localToWorld()[3]); }
+Vec3 SceneObject::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 void SceneObject::setPosition(Vec3 p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
@@ -192,7 +196,9 @@ Vec3 SceneObject::inverseTransformPoint(Vec3 world) const {
     return Vec3(worldToLocal() * Vec4(world, 1.0f));
 }
 
-Vec3 SceneObject::transformDirection(Vec3 local) const { return rotation() * local; }
+Vec3 SceneObject::transformDirection(Vec3 local) const {
+    return rotation() * local;
+}
 
 void SceneObject::translate(Vec3 delta, Space space) {
     setPosition(position() + (space == Space::Self ? rotation() * delta : delta));

@@ -19,7 +19,7 @@ class World;
 enum class Receiver { Required, Optional };
 
 class SceneObject {
-public:
+  public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
@@ -114,7 +114,7 @@ public:
     int sendMessageUpwards(Name name, const Value& arg = {}, Receiver r = Receiver::Required);
     int broadcastMessage(Name name, const Value& arg = {}, Receiver r = Receiver::Required);
 
-private:
+  private:
     friend class World;
     friend class SceneLoader;
     SceneObject(World& world, std::string name);

@@ -12,11 +12,21 @@ std::string jsonEscape(const std::string& text) {
     out.reserve(text.size() + 2);
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -81,7 +91,9 @@ bool registerTraceSource(TraceSource source) {
     return true;
 }
 
-const std::vector<TraceSource>& traceSources() { return sources(); }
+const std::vector<TraceSource>& traceSources() {
+    return sources();
+}
 
 void writeTraceLine(const World& world, TraceLine& line) {
     line.clear();

@@ -10,7 +10,7 @@ class World;
 
 // Appends members to a JSON object under construction: `,"name":value` each.
 class TraceLine {
-public:
+  public:
     void add(const char* name, double value);
     void add(const char* name, float value) { add(name, static_cast<double>(value)); }
     void add(const char* name, int value);
@@ -20,7 +20,7 @@ public:
     void clear() { text_.clear(); }
     const std::string& text() const { return text_; }
 
-private:
+  private:
     void key(const char* name);
     std::string text_;
 };

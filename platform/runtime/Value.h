@@ -9,16 +9,16 @@
 namespace ir {
 
 class Value {
-public:
+  public:
     enum class Kind { None, Bool, Int, Float, String, Object };
 
     Value() = default;
-    Value(bool v) : v_(v) {}                  // NOLINT: implicit by design
-    Value(int v) : v_(v) {}                   // NOLINT
-    Value(float v) : v_(v) {}                 // NOLINT
+    Value(bool v) : v_(v) {}                      // NOLINT: implicit by design
+    Value(int v) : v_(v) {}                       // NOLINT
+    Value(float v) : v_(v) {}                     // NOLINT
     Value(const char* v) : v_(std::string(v)) {}  // NOLINT
     Value(std::string v) : v_(std::move(v)) {}    // NOLINT
-    Value(ObjectRef v) : v_(v) {}             // NOLINT
+    Value(ObjectRef v) : v_(v) {}                 // NOLINT
     Value(SceneObject* v) : v_(ObjectRef(v)) {}   // NOLINT
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
@@ -33,7 +33,7 @@ public:
     SceneObject* toObject(bool& ok) const;
     const char* kindName() const;
 
-private:
+  private:
     std::variant<std::monostate, bool, int, float, std::string, ObjectRef> v_;
 };
 

@@ -27,7 +27,9 @@ namespace {
 RoutineRecord* g_running = nullptr;
 }
 
-RoutineRecord* runningRoutine() { return g_running; }
+RoutineRecord* runningRoutine() {
+    return g_running;
+}
 
 void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float seconds, bool frame) {
     assert(record && "wait() awaited outside a routine started by a component");
@@ -38,9 +40,9 @@ void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float sec
 }
 
 void routineThrew() {
-    log::error("A routine ended with an exception" +
-               (g_running && !g_running->name.empty() ? " (" + g_running->name.str() + ")"
-                                                      : std::string()));
+    log::error("A routine ended with an exception" + (g_running && !g_running->name.empty()
+                                                          ? " (" + g_running->name.str() + ")"
+                                                          : std::string()));
 }
 }  // namespace detail
 
@@ -75,9 +77,13 @@ World& World::current() {
     return *g_current;
 }
 
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+    return g_current;
+}
 
-Rng World::makeRng() { return Rng(deriveSeed(config_.seed, ++rngStreams_)); }
+Rng World::makeRng() {
+    return Rng(deriveSeed(config_.seed, ++rngStreams_));
+}
 
 // --- objects ---
 
@@ -105,7 +111,9 @@ std::size_t World::activeObjectCount() const {
     return n;
 }
 
-void World::addRoot(SceneObject* o) { roots_.push_back(o); }
+void World::addRoot(SceneObject* o) {
+    roots_.push_back(o);
+}
 
 void World::removeRoot(SceneObject* o) {
     // From the back: the world and scene changes take roots off the end, one by one.
@@ -122,10 +130,11 @@ void orderKey(const SceneObject* o, const std::vector<SceneObject*>& roots,
     key.clear();
     for (; o->parent(); o = o->parent()) {
         const auto& siblings = o->parent()->children();
-        key.push_back(static_cast<std::size_t>(
-            std::find(siblings.begin(), siblings.end(), o) - siblings.begin()));
+        key.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), o) -
+                                               siblings.begin()));
     }
-    key.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+    key.push_back(
+        static_cast<std::size_t>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
     std::reverse(key.begin(), key.end());
 }
 
@@ -491,7 +500,9 @@ void World::destroyTree(SceneObject& o) {
     objectGraveyard_.push_back(&o);
 }
 
-void World::indexName(SceneObject* o) { named_[o->name_].push_back(o); }
+void World::indexName(SceneObject* o) {
+    named_[o->name_].push_back(o);
+}
 
 void World::unindexName(SceneObject* o) {
     auto it = named_.find(o->name_);

@@ -30,7 +30,7 @@ class LoadContext;
 
 // A platform module that takes part in the frame (input, physics, tweens, audio, settings).
 class Subsystem {
-public:
+  public:
     // A subsystem that goes before its world leaves the world's list: the world may still call
     // its subsystems while it tears its objects down.
     virtual ~Subsystem();
@@ -43,19 +43,19 @@ public:
     virtual void sceneUnloading(World&) {}
     virtual void sceneLoaded(World&) {}
 
-private:
+  private:
     friend class World;
     World* attachedTo_ = nullptr;
 };
 
 struct WorldConfig {
-    std::string contentRoot;   // folder holding scenes/ and resources/
+    std::string contentRoot;  // folder holding scenes/ and resources/
     std::uint64_t seed = 1;
     float frameSeconds = 0.02f;  // real seconds per game frame
 };
 
 class World {
-public:
+  public:
     static constexpr float kPhysicsStep = 0.02f;
 
     explicit World(WorldConfig config);
@@ -163,7 +163,7 @@ public:
     std::shared_ptr<const DataNode> templateData(std::string_view resourcePath,
                                                  std::string* error = nullptr);
 
-private:
+  private:
     friend class SceneLoader;
     friend class SceneObject;
     struct HookList {
@@ -217,7 +217,9 @@ private:
     // Every object by name, so a search by name need not walk the scene (thousands of objects).
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> named_;
     void indexName(SceneObject* o);

@@ -1,13 +1,13 @@
 // Runs the real executable headless, as a player's tools and CI do.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -39,8 +39,10 @@ std::string slurp(const std::string& path) {
 
 TEST(CommandLine, SameSeedGivesTheSameTraceLineForLine) {
     std::string dir = std::filesystem::temp_directory_path().string();
-    GameRun a = runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_a.jsonl");
-    GameRun b = runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_b.jsonl");
+    GameRun a =
+        runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_a.jsonl");
+    GameRun b =
+        runGame("--headless --scene Sample --frames 150 --seed 9 --trace " + dir + "/ir_b.jsonl");
     ASSERT_EQ(a.exitCode, 0) << a.output;
     ASSERT_EQ(b.exitCode, 0) << b.output;
     std::string ta = slurp(dir + "/ir_a.jsonl");
@@ -87,7 +89,8 @@ TEST(CommandLine, BadSceneFileNamesFileLineAndColumn) {
     fs::path root = fs::temp_directory_path() / "ironroad-cli-content";
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "resources");
-    std::ofstream(root / "scenes" / "Broken.yaml") << "objects:\n  - name: a\n    components: [Nope]\n";
+    std::ofstream(root / "scenes" / "Broken.yaml")
+        << "objects:\n  - name: a\n    components: [Nope]\n";
     std::string cmd = std::string(IRONROAD_BINARY) + " --headless --content " + root.string() +
                       " --data-dir " + root.string() + " --scene Broken --frames 1 2>&1";
     FILE* p = popen(cmd.c_str(), "r");

@@ -6,7 +6,7 @@ namespace ir::test {
 namespace {
 
 class GameObjectPoolTest : public WorldTest {
-protected:
+  protected:
     GameObjectPool::Candidates makeCandidates(int n, int active) {
         auto list = std::make_shared<std::vector<ObjectRef>>();
         SceneObject* container = world.createObject("pool");

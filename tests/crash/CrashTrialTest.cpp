@@ -197,7 +197,8 @@ class Ledger {
             const auto& options = candidates_[key];
             const bool wasAcked = acked_.count(key) != 0;
             if (f == found.end()) {
-                if (wasAcked) lose(std::string(key) + " is gone (acknowledged " + acked_[key] + ")");
+                if (wasAcked)
+                    lose(std::string(key) + " is gone (acknowledged " + acked_[key] + ")");
                 continue;
             }
             if (std::find(options.begin(), options.end(), f->second) == options.end()) {
@@ -247,8 +248,9 @@ class Ledger {
             std::string value;
             if (type == "float") {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%a",
-                              static_cast<double>(static_cast<float>(sqlite3_column_double(st, 2))));
+                std::snprintf(
+                    buf, sizeof buf, "%a",
+                    static_cast<double>(static_cast<float>(sqlite3_column_double(st, 2))));
                 value = buf;
             } else if (type == "int") {
                 value = std::to_string(sqlite3_column_int64(st, 2));
@@ -346,10 +348,11 @@ TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
         ledger.check(data + "/settings.db");
         if (ledger.problems().size() == before && ledger.lost() == lostBefore) ++survived;
     }
-    std::printf("crash trial: %ld kills survived of %ld, %d values lost, %d damaged files; kills "
-                "in open %ld, in save %ld, between saves %ld; %ld saves acknowledged\n",
-                survived, kills, ledger.lost(), ledger.damaged(), inOpen, inSave, between,
-                ledger.acknowledged());
+    std::printf(
+        "crash trial: %ld kills survived of %ld, %d values lost, %d damaged files; kills "
+        "in open %ld, in save %ld, between saves %ld; %ld saves acknowledged\n",
+        survived, kills, ledger.lost(), ledger.damaged(), inOpen, inSave, between,
+        ledger.acknowledged());
     EXPECT_EQ(survived, kills) << problemsText(ledger);
     EXPECT_EQ(ledger.lost(), 0);
     EXPECT_EQ(ledger.failed(), 0) << slurp(errors);
@@ -396,9 +399,9 @@ void fillUp(const std::string& file) {
 // Saves until `n` more are acknowledged.
 void saveSome(WriterRun& w, Ledger& ledger, int n) {
     const long target = ledger.acknowledged() + n;
-    ASSERT_TRUE(follow(w, ledger, milliseconds(20000),
-                       [&](const std::string&) { return ledger.acknowledged() >= target; }))
-        << problemsText(ledger);
+    ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
+        return ledger.acknowledged() >= target;
+    })) << problemsText(ledger);
 }
 
 // Runs the writer `runs` times, each killed at a random moment after it opened the store, and
@@ -447,9 +450,8 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
             fillUp(disk + "/filler");
             // The game goes on: it keeps changing and saving its values.
             const long tries = ledger.tries();
-            ASSERT_TRUE(follow(w, ledger, milliseconds(20000), [&](const std::string&) {
-                return ledger.tries() >= tries + 200;
-            }));
+            ASSERT_TRUE(follow(w, ledger, milliseconds(20000),
+                               [&](const std::string&) { return ledger.tries() >= tries + 200; }));
             EXPECT_EQ(countOf(slurp(errors), kCannotSave), ledger.failed() > 0 ? 1u : 0u)
                 << slurp(errors);
             fs::remove(disk + "/filler");

@@ -28,7 +28,9 @@ namespace {
 volatile sig_atomic_t stopRequested = 0;
 int protocol = STDOUT_FILENO;
 
-void onTerm(int) { stopRequested = 1; }
+void onTerm(int) {
+    stopRequested = 1;
+}
 
 void say(const std::string& line) {
     const std::string text = line + "\n";

@@ -37,7 +37,8 @@ void write(const std::string& path, std::string_view bytes) {
 
 [[noreturn]] void broken(const char* what, const ir::LogCapture& log) {
     std::fprintf(stderr, "%s\n", what);
-    for (const ir::LogLine& line : log.lines()) std::fprintf(stderr, "  log: %s\n", line.text.c_str());
+    for (const ir::LogLine& line : log.lines())
+        std::fprintf(stderr, "  log: %s\n", line.text.c_str());
     std::abort();
 }
 

@@ -78,16 +78,18 @@ int main(int argc, char** argv) {
     }
     emit(out, "closed", slurp(db), "");
 
-    sql(db, "INSERT OR REPLACE INTO settings VALUES('bullets', 'int', 'many');"
-            "INSERT OR REPLACE INTO settings VALUES('volume', 'float', x'00');"
-            "INSERT OR REPLACE INTO settings VALUES('hugecash', 'int', 99999999999);"
-            "INSERT OR REPLACE INTO settings VALUES('odd', 'colour', 1);");
+    sql(db,
+        "INSERT OR REPLACE INTO settings VALUES('bullets', 'int', 'many');"
+        "INSERT OR REPLACE INTO settings VALUES('volume', 'float', x'00');"
+        "INSERT OR REPLACE INTO settings VALUES('hugecash', 'int', 99999999999);"
+        "INSERT OR REPLACE INTO settings VALUES('odd', 'colour', 1);");
     emit(out, "unreadable-rows", slurp(db), "");
 
     fs::remove_all(work);
     fs::create_directories(work);
-    sql(db, "PRAGMA journal_mode=PERSIST; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, "
-            "type TEXT NOT NULL, value); INSERT INTO settings VALUES('totalcash', 'int', 5);");
+    sql(db,
+        "PRAGMA journal_mode=PERSIST; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, "
+        "type TEXT NOT NULL, value); INSERT INTO settings VALUES('totalcash', 'int', 5);");
     emit(out, "with-journal", slurp(db), slurp(work / "settings.db-journal"), true);
 
     fs::remove_all(work);

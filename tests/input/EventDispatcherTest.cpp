@@ -19,7 +19,7 @@ struct Recorder {
 };
 
 class EventDispatcherTest : public ::testing::Test {
-protected:
+  protected:
     Recorder& make(const std::string& name) {
         recorders.push_back(std::make_unique<Recorder>());
         Recorder& r = *recorders.back();
@@ -67,12 +67,12 @@ TEST_P(Removal, DuringDispatchNobodyIsSkippedOrCalledTwice) {
     EXPECT_EQ(calls, c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Removal,
-    ::testing::Values(RemovalCase{"self", 0, 0, {"A", "B", "C"}},
-                      RemovalCase{"earlier", 1, 0, {"A", "B", "C"}},
-                      RemovalCase{"later", 0, 2, {"A", "B"}},
-                      RemovalCase{"added during the pass", 1, 3, {"A", "B", "C"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Removal,
+                         ::testing::Values(RemovalCase{"self", 0, 0, {"A", "B", "C"}},
+                                           RemovalCase{"earlier", 1, 0, {"A", "B", "C"}},
+                                           RemovalCase{"later", 0, 2, {"A", "B"}},
+                                           RemovalCase{
+                                               "added during the pass", 1, 3, {"A", "B", "C"}}));
 
 TEST_F(EventDispatcherTest, NestedDispatchKeepsItsOwnPosition) {
     Recorder& a = make("A");

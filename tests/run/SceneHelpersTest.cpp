@@ -21,7 +21,7 @@ objects:
     EXPECT_FALSE(t->find("Level1")->activeSelf());
     EXPECT_TRUE(t->find("Level2")->activeSelf());
     EXPECT_TRUE(t->find("kerbs")->activeSelf());  // not one of the alternatives
-    t->find("Level2")->setActive(false);  // the switch turns the old one off and on again
+    t->find("Level2")->setActive(false);          // the switch turns the old one off and on again
     t->find("Level2")->setActive(true);
     t->find("Level3")->setActive(true);
     EXPECT_FALSE(t->find("Level2")->activeSelf());

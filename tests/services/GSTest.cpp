@@ -3,14 +3,14 @@
 #include "../platform/runtime/RuntimeTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/services/App.h"
 #include "platform/render/Shapes.h"
+#include "platform/services/App.h"
 
 namespace ir::test {
 namespace {
 
 class GSTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         App::setScreenSize(1280, 720);
         SceneObject* camObj = world.createObject("Main Camera");
@@ -31,10 +31,10 @@ TEST_F(GSTest, CubeAheadIsCentredAndTheBufferWidensEachSide) {
     EXPECT_NEAR(r.y + r.height / 2, 360, 0.01);
     EXPECT_GT(r.width, 0);
     Rect b = GS::getBoundingRect(cube, cam, {2, 3, 4, 5});
-    EXPECT_NEAR(b.x, r.x - 2, 1e-3);                          // left by 2
-    EXPECT_NEAR(b.y, r.y - 3, 1e-3);                          // top by 3
-    EXPECT_NEAR(b.x + b.width, r.x + r.width + 4, 1e-3);      // right by 4
-    EXPECT_NEAR(b.y + b.height, r.y + r.height + 5, 1e-3);    // bottom by 5
+    EXPECT_NEAR(b.x, r.x - 2, 1e-3);                        // left by 2
+    EXPECT_NEAR(b.y, r.y - 3, 1e-3);                        // top by 3
+    EXPECT_NEAR(b.x + b.width, r.x + r.width + 4, 1e-3);    // right by 4
+    EXPECT_NEAR(b.y + b.height, r.y + r.height + 5, 1e-3);  // bottom by 5
 }
 
 TEST_F(GSTest, YCountsFromTheTop) {

@@ -51,8 +51,7 @@ void collectNamed(SceneObject& o, const std::string& name, std::vector<SceneObje
 // One fight world over the game's resources, with physics and tweens.
 class Rig {
   public:
-    Rig()
-        : settings_(makeMemorySettings()), world(WorldConfig{IRONROAD_SOURCE_DIR, 11, 0.02f}) {
+    Rig() : settings_(makeMemorySettings()), world(WorldConfig{IRONROAD_SOURCE_DIR, 11, 0.02f}) {
         Settings::setCurrent(settings_.get());
         carscript::resetRunState();
         carscript::isStartingScenario = false;
@@ -68,10 +67,12 @@ class Rig {
     void load(Vec3 player, const std::string& objects) {
         const std::string yaml =
             "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
-            "    position: [" + std::to_string(player.x) + ", 0, " + std::to_string(player.z) +
+            "    position: [" +
+            std::to_string(player.x) + ", 0, " + std::to_string(player.z) +
             "]\n    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
             "      - BoxCollider: {size: [3, 2.2, 6], center: [0, 1.1, 0]}\n"
-            "      - ContentHitProbe\n" + objects;
+            "      - ContentHitProbe\n" +
+            objects;
         std::vector<SceneObject*> roots;
         std::string error;
         SceneLoader loader(world);
@@ -116,18 +117,18 @@ struct EnemyCase {
 
 TEST(CombatContent, EveryEnemyHitsAPlayerInItsLaneAhead) {
     const EnemyCase cases[] = {
-        {"jeep", "gun", "enemybullet"},           {"jeep_R", "gun", "enemybullet"},
-        {"policecar", "gun", "enemybullet"},      {"policecar_R", "gun", "enemybullet"},
-        {"halftrack", "gun", "enemybullet"},      {"halftrack_R", "gun", "enemybullet"},
-        {"truck", "gun", "enemygrenade"},         {"truck_L", "gun", "enemygrenade"},
-        {"armouredcar", "gun", "enemyrocket"},    {"trailertruck", "cab/gun", "enemybullet"},
+        {"jeep", "gun", "enemybullet"},        {"jeep_R", "gun", "enemybullet"},
+        {"policecar", "gun", "enemybullet"},   {"policecar_R", "gun", "enemybullet"},
+        {"halftrack", "gun", "enemybullet"},   {"halftrack_R", "gun", "enemybullet"},
+        {"truck", "gun", "enemygrenade"},      {"truck_L", "gun", "enemygrenade"},
+        {"armouredcar", "gun", "enemyrocket"}, {"trailertruck", "cab/gun", "enemybullet"},
     };
     for (const EnemyCase& c : cases) {
         SCOPED_TRACE(c.templ);
         Rig r;
         // The lane is where the gun stands; the player waits in it, 110 ahead of the enemy.
-        r.load({0, 0, 0}, std::string("  - name: enemy\n    template: prefabs/enemies/") +
-                              c.templ + "\n    position: [0, 0, -110]\n");
+        r.load({0, 0, 0}, std::string("  - name: enemy\n    template: prefabs/enemies/") + c.templ +
+                              "\n    position: [0, 0, -110]\n");
         const float lane = r.named(std::string("enemy/") + c.gunPath).position().x;
         r.named("playertruck").setPosition({lane, 0, 0});
         r.world.run(300);
@@ -137,8 +138,9 @@ TEST(CombatContent, EveryEnemyHitsAPlayerInItsLaneAhead) {
 
 TEST(CombatContent, TurretHoldsFireWhileThePlayerIsFarAndHitsOnceItIsNear) {
     Rig r;
-    r.load({0, 0, 0}, "  - name: turret\n    template: prefabs/obstacles/turret_L\n"
-                    "    position: [0, 0, -600]\n");
+    r.load({0, 0, 0},
+           "  - name: turret\n    template: prefabs/obstacles/turret_L\n"
+           "    position: [0, 0, -600]\n");
     r.world.run(150);
     EXPECT_TRUE(r.allNamed("enemybullet").empty());
     EXPECT_TRUE(r.player().hits.empty());
@@ -152,8 +154,9 @@ TEST(CombatContent, TurretHoldsFireWhileThePlayerIsFarAndHitsOnceItIsNear) {
 
 TEST(CombatContent, HelicopterRisesWhenThePlayerComesAndFiresAtIt) {
     Rig r;
-    r.load({0, 0, 0}, "  - name: heli\n    template: prefabs/obstacles/chopper_R\n"
-                    "    position: [0, 0, -600]\n");
+    r.load({0, 0, 0},
+           "  - name: heli\n    template: prefabs/obstacles/chopper_R\n"
+           "    position: [0, 0, -600]\n");
     r.world.run(50);
     EXPECT_LT(r.named("heli/chopper").position().y, 1.0f);
     EXPECT_TRUE(r.allNamed("enemybullet").empty());
@@ -172,7 +175,7 @@ TEST(CombatContent, ARocketBlowsAParkedTankApart) {
     r.load({0, 0, 80}, "  - name: tank\n    template: prefabs/obstacles/parkedtank_L\n");
     const Vec3 turretAt = r.named("tank/turret").position();
     SceneObject* rocket = r.world.instantiate("prefabs/projectiles/playerrocket", {3.3, 1.5, 40},
-                                            angleAxis(180, {0, 1, 0}));
+                                              angleAxis(180, {0, 1, 0}));
     ASSERT_NE(rocket, nullptr);
     rocket->setName("playerrocket");
     rocket->getComponent<Rigidbody>()->setVelocity({0, -8, -500});
@@ -191,9 +194,11 @@ TEST(CombatContent, PlayerRoundsStartClearOfTheirOwnVehicleAndFlyAhead) {
     const TankCase cases[] = {
         {0, "Weapon_Primary", {{"Weapon_Primary", "playerbullet"}}},
         {1, "Weapon_Primary", {{"Weapon_Primary", "playerbullet"}}},
-        {2, "Weapon_Secondary",
+        {2,
+         "Weapon_Secondary",
          {{"Weapon_Primary", "playerbullet"}, {"Weapon_Secondary", "playerrocket"}}},
-        {3, "Weapon_Secondary",
+        {3,
+         "Weapon_Secondary",
          {{"Weapon_Primary", "playerbullet"}, {"Weapon_Secondary", "playermissile"}}},
     };
     for (const TankCase& c : cases) {
@@ -233,17 +238,19 @@ namespace {
 // pool: its rounds reach their trigger boxes before they drop to the road.
 TEST(CombatContent, ThePlayersGunDestroysEveryEnemyFromItsLane) {
     const EnemyCase cases[] = {
-        {"jeep", "gun", ""},        {"jeep_R", "gun", ""},      {"policecar", "gun", ""},
-        {"policecar_R", "gun", ""}, {"halftrack", "gun", ""},   {"halftrack_R", "gun", ""},
-        {"truck", "gun", ""},       {"truck_L", "gun", ""},     {"armouredcar", "gun", ""},
-        {"trailertruck", "cab/gun", ""},
+        {"jeep", "gun", ""},        {"jeep_R", "gun", ""},
+        {"policecar", "gun", ""},   {"policecar_R", "gun", ""},
+        {"halftrack", "gun", ""},   {"halftrack_R", "gun", ""},
+        {"truck", "gun", ""},       {"truck_L", "gun", ""},
+        {"armouredcar", "gun", ""}, {"trailertruck", "cab/gun", ""},
     };
     for (const EnemyCase& c : cases) {
         SCOPED_TRACE(c.templ);
         Rig r;
-        r.load({0, 0, 200}, std::string("  - name: enemy\n    template: prefabs/enemies/") +
-                                c.templ + "\n    position: [0, 0, -90]\n"
-                                "  - name: tank\n    template: prefabs/playertrucks/0_playertruck\n");
+        r.load({0, 0, 200},
+               std::string("  - name: enemy\n    template: prefabs/enemies/") + c.templ +
+                   "\n    position: [0, 0, -90]\n"
+                   "  - name: tank\n    template: prefabs/playertrucks/0_playertruck\n");
         const float lane = r.named(std::string("enemy/") + c.gunPath).position().x;
         r.named("tank").setPosition({lane, 0, 0});
         r.world.step();

@@ -63,9 +63,13 @@ const Sound kSounds[] = {
     {"snd_rotor_loop", 1.5, 3.0, true},
 };
 
-fs::path soundsDir() { return fs::path(IRONROAD_SOURCE_DIR) / "resources" / "sounds"; }
+fs::path soundsDir() {
+    return fs::path(IRONROAD_SOURCE_DIR) / "resources" / "sounds";
+}
 
-fs::path pathOf(const Sound& s) { return soundsDir() / (std::string(s.name) + ".wav"); }
+fs::path pathOf(const Sound& s) {
+    return soundsDir() / (std::string(s.name) + ".wav");
+}
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
     std::uint32_t v = 0;

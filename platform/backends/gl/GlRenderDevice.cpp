@@ -106,15 +106,15 @@ bool sameDrawState(const Material& a, const Material& b) {
     if (&a.shader() != &b.shader()) return false;
     const MaterialParams& x = a.params();
     const MaterialParams& y = b.params();
-    return x.specColor == y.specColor && x.shininess == y.shininess &&
-           x.emission == y.emission && x.subColor == y.subColor && x.blend == y.blend &&
-           x.mainTex == y.mainTex && x.mainTexST == y.mainTexST && x.subTex == y.subTex &&
-           x.subTexST == y.subTexST && x.cull == y.cull;
+    return x.specColor == y.specColor && x.shininess == y.shininess && x.emission == y.emission &&
+           x.subColor == y.subColor && x.blend == y.blend && x.mainTex == y.mainTex &&
+           x.mainTexST == y.mainTexST && x.subTex == y.subTex && x.subTexST == y.subTexST &&
+           x.cull == y.cull;
 }
 
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
-    glm::vec4 p(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row],
-                m[2][3] + sign * m[2][row], m[3][3] + sign * m[3][row]);
+    glm::vec4 p(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row], m[2][3] + sign * m[2][row],
+                m[3][3] + sign * m[3][row]);
     const float len = glm::length(glm::vec3(p));
     return len > 0 ? p / len : p;
 }
@@ -195,9 +195,9 @@ struct GlRenderDevice::Impl {
     // ---- setup ----------------------------------------------------------------------------
 
     void buildProgram(Program& p, const char* vertex, const char* fragmentBody, bool fog) {
-        const std::string fragment = fog ? std::string("#version 330 core\n") +
-                                               gl_shaders::kFogFunction + fragmentBody
-                                         : std::string(fragmentBody);
+        const std::string fragment =
+            fog ? std::string("#version 330 core\n") + gl_shaders::kFogFunction + fragmentBody
+                : std::string(fragmentBody);
         GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, p.name);
         GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, p.name);
         if (!vs || !fs) {
@@ -361,15 +361,18 @@ struct GlRenderDevice::Impl {
         glDeleteTextures(1, &whiteTexture);
         const GLuint vaos[] = {emptyVao, particleVao, textVao, guiVao};
         glDeleteVertexArrays(4, vaos);
-        const GLuint buffers[] = {instanceVbo, particleVbo, particleCornerVbo, quadIbo, textVbo,
-                                  guiVbo};
+        const GLuint buffers[] = {instanceVbo, particleVbo, particleCornerVbo,
+                                  quadIbo,     textVbo,     guiVbo};
         glDeleteBuffers(6, buffers);
     }
 
     void flushDeleted() {
-        if (!deadVaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(deadVaos.size()), deadVaos.data());
-        if (!deadBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(deadBuffers.size()), deadBuffers.data());
-        if (!deadTextures.empty()) glDeleteTextures(static_cast<GLsizei>(deadTextures.size()), deadTextures.data());
+        if (!deadVaos.empty())
+            glDeleteVertexArrays(static_cast<GLsizei>(deadVaos.size()), deadVaos.data());
+        if (!deadBuffers.empty())
+            glDeleteBuffers(static_cast<GLsizei>(deadBuffers.size()), deadBuffers.data());
+        if (!deadTextures.empty())
+            glDeleteTextures(static_cast<GLsizei>(deadTextures.size()), deadTextures.data());
         deadVaos.clear();
         deadBuffers.clear();
         deadTextures.clear();
@@ -490,7 +493,8 @@ struct GlRenderDevice::Impl {
         const bool linear = tex.filter() == TextureFilter::Linear;
         GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
         // One mip level per sample: trilinear costs llvmpipe far more than it shows on screen.
-        if (tex.mipmaps()) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        if (tex.mipmaps())
+            minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         const GLint wrap = tex.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -756,9 +760,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     }
     fogOn = env->fog.enabled && !cam.orthographic;
     const DirectionalLight& light = env->light;
-    const glm::vec3 toLight = glm::length(light.direction) > 0
-                                  ? -glm::normalize(light.direction)
-                                  : glm::vec3(0, 1, 0);
+    const glm::vec3 toLight =
+        glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
     const glm::vec3 lightColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
     for (Program* p : {&lit, &unlit, &particles}) {
         if (!p->id) continue;
@@ -849,10 +852,9 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.depth < b.depth;
     });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const TransparentEntry& a, const TransparentEntry& b) {
-                         return a.depth > b.depth;
-                     });
+    std::stable_sort(
+        transparent.begin(), transparent.end(),
+        [](const TransparentEntry& a, const TransparentEntry& b) { return a.depth > b.depth; });
 
     instances.clear();
     runs.clear();
@@ -869,15 +871,16 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             runDepth = std::min(runDepth, opaque[j].farDepth);
             ++j;
         }
-        runs.push_back({EntryKind::Mesh, opaque[i].item, first, static_cast<std::uint32_t>(j - i),
-                        runDepth});
+        runs.push_back(
+            {EntryKind::Mesh, opaque[i].item, first, static_cast<std::uint32_t>(j - i), runDepth});
         i = j;
     }
     const std::size_t opaqueRuns = runs.size();
     // Batches front to back by the far side of their bounds: small things in front go first and
     // big surfaces they stand on (ground, road) last, whose hidden pixels then fail the depth
     // test instead of being shaded and overdrawn (a fifth of llvmpipe's work in a road scene).
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.depth < b.depth; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.depth < b.depth; });
     for (std::size_t i = 0; i < transparent.size();) {
         const TransparentEntry& e = transparent[i];
         const auto first = static_cast<std::uint32_t>(instances.size());
@@ -991,8 +994,8 @@ void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {
     glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
     glUniform3fv(sky.bottom, 1, glm::value_ptr(env->fog.enabled ? env->fog.color : env->skyBottom));
     const DirectionalLight& light = env->light;
-    const glm::vec3 toSun = glm::length(light.direction) > 0 ? -glm::normalize(light.direction)
-                                                             : glm::vec3(0, 1, 0);
+    const glm::vec3 toSun =
+        glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
     glUniform3fv(sky.sunDir, 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
     glUniform3fv(sky.sunColor, 1, glm::value_ptr(sunColor));
@@ -1101,8 +1104,9 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
     glVertexAttrib4f(kLocInstanceColor, 1, 1, 1, 1);
     for (const GuiRun& run : guiRuns) {
         bindTexture(0, run.texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::size_t{run.firstQuad} * 6 * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::size_t{run.firstQuad} * 6 * sizeof(std::uint32_t)));
         countDraw(1, run.quads * 2);
     }
     glEnable(GL_DEPTH_TEST);
@@ -1163,15 +1167,23 @@ bool GlRenderDevice::readPixels(std::vector<std::uint8_t>& rgba, int& width, int
     return true;
 }
 
-void GlRenderDevice::finish() { glFinish(); }
+void GlRenderDevice::finish() {
+    glFinish();
+}
 
-RenderStats GlRenderDevice::stats() const { return impl_->stats; }
+RenderStats GlRenderDevice::stats() const {
+    return impl_->stats;
+}
 
 void GlRenderDevice::resourceReleased(GpuResourceKind kind, std::uint64_t id) {
     impl_->released(kind, id);
 }
 
-std::size_t GlRenderDevice::cachedMeshCount() const { return impl_->meshes.size(); }
-std::size_t GlRenderDevice::cachedTextureCount() const { return impl_->textures.size(); }
+std::size_t GlRenderDevice::cachedMeshCount() const {
+    return impl_->meshes.size();
+}
+std::size_t GlRenderDevice::cachedTextureCount() const {
+    return impl_->textures.size();
+}
 
 }  // namespace ir

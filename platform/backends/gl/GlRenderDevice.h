@@ -12,7 +12,7 @@
 namespace ir {
 
 class GlRenderDevice final : public RenderDevice, public GpuResourceListener {
-public:
+  public:
     // Null, with an error line, when no OpenGL 3.3 context is current. Programs that fail to
     // compile are reported by name; what would use them is not drawn.
     static std::unique_ptr<GlRenderDevice> create();
@@ -33,7 +33,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     GlRenderDevice();
     std::unique_ptr<Impl> impl_;
 };

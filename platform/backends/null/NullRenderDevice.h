@@ -6,13 +6,13 @@
 namespace ir {
 
 class NullRenderDevice final : public RenderDevice {
-public:
+  public:
     void draw(const RenderFrame& frame, int widthPx, int heightPx) override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     void finish() override {}
     RenderStats stats() const override { return stats_; }
 
-private:
+  private:
     RenderStats stats_;
 };
 

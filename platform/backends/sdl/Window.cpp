@@ -55,7 +55,9 @@ Window::~Window() {
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 int Window::drawableWidth() const {
     int w = 0, h = 0;

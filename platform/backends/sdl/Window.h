@@ -18,7 +18,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     // Null, with an error line saying what failed, when SDL video, the window or a 3.3 core
     // context cannot be had.
     static std::unique_ptr<Window> create(const WindowOptions& options);
@@ -37,7 +37,7 @@ public:
     bool toggleFullscreen();
     bool isFullscreen() const;
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -194,9 +194,9 @@ Connection connect(const std::string& path, Mode mode) {
     if (mode == Mode::Writable) {
         // The journal is checkpointed and cut back often: left to the defaults it grows to 4 MB
         // before its first checkpoint, which alone fills a small or nearly full disk.
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                                   "PRAGMA wal_autocheckpoint=16",
-                                   "PRAGMA journal_size_limit=65536"}) {
+        for (const char* pragma :
+             {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA wal_autocheckpoint=16",
+              "PRAGMA journal_size_limit=65536"}) {
             Statement st(raw, pragma);
             if (!st.run()) return c.fail(st);
         }
@@ -417,8 +417,7 @@ bool SqliteSettings::save() {
     if (!writeChanges(reason, code)) {
         // A full disk may have room once the journal is folded into the file and cut back.
         if ((code & 0xff) != SQLITE_FULL) return saveFailed(reason);
-        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr);
+        sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (!writeChanges(reason, code)) return saveFailed(reason);
     }
 

@@ -96,11 +96,11 @@ TEST(CameraMath, PerspectiveFollowsTheAxesAndFieldOfView) {
         glm::vec3 world;
         glm::vec3 screen;
     } cases[] = {
-        {{0, 0, 10}, {600, 450, 10}},              // ahead: viewport centre
-        {{0, 10, 10}, {600, 600, 10}},             // 45 degrees up: top edge (fov 90)
-        {{0, -5, 5}, {600, 300, 5}},               // 45 degrees down: bottom edge
-        {{10 * aspect, 0, 10}, {800, 450, 10}},    // right edge
-        {{-5 * aspect, 2.5f, 5}, {400, 525, 5}},   // left edge, a quarter up
+        {{0, 0, 10}, {600, 450, 10}},             // ahead: viewport centre
+        {{0, 10, 10}, {600, 600, 10}},            // 45 degrees up: top edge (fov 90)
+        {{0, -5, 5}, {600, 300, 5}},              // 45 degrees down: bottom edge
+        {{10 * aspect, 0, 10}, {800, 450, 10}},   // right edge
+        {{-5 * aspect, 2.5f, 5}, {400, 525, 5}},  // left edge, a quarter up
     };
     for (const auto& c : cases) expectNear(cam.worldToScreen(c.world), c.screen, 1e-2f, "");
     // Behind the camera: negative depth.
@@ -121,8 +121,8 @@ TEST(CameraMath, OrthographicSizeIsHalfTheVerticalExtent) {
 
 TEST(CameraMath, ViewMatrixFlipsZOfTheInverseCameraMatrix) {
     const CameraView cam = tiltedCamera(false, {});
-    const glm::mat4 expected = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) *
-                               glm::inverse(cam.cameraWorld);
+    const glm::mat4 expected =
+        glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(cam.cameraWorld);
     const glm::mat4 v = cam.view();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) EXPECT_NEAR(v[c][r], expected[c][r], 1e-5f);

@@ -11,7 +11,7 @@ namespace {
 
 // Rasterising the atlas takes a while; the tests share one font.
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     static std::shared_ptr<Font> font() {
         static std::shared_ptr<Font> f = Font::load(Font::kDefaultPath);
         return f;
@@ -118,8 +118,8 @@ TEST_F(FontTest, MeshHasOneClockwiseQuadPerVisibleGlyph) {
     auto f = font();
     ASSERT_TRUE(f);
     Mesh m;
-    f->buildMesh("A b\u00e9", {1, TextAnchor::MiddleCenter, TextAlignment::Center, 1},
-                 {1, 0, 0, 1}, m);
+    f->buildMesh("A b\u00e9", {1, TextAnchor::MiddleCenter, TextAlignment::Center, 1}, {1, 0, 0, 1},
+                 m);
     ASSERT_EQ(m.problem(), "");
     EXPECT_EQ(m.vertexCount(), 4u * 3);  // the space draws nothing; é is Latin-1
     for (std::size_t i = 0; i < m.indices().size(); i += 3) {

@@ -10,7 +10,7 @@ namespace ir::test {
 namespace {
 
 class RenderComponentsTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         assets::clearCaches();
         App::setScreenSize(1280, 720);
@@ -61,12 +61,15 @@ objects:
 }
 
 TEST_F(RenderComponentsTest, BadAssetDescriptionsAreRefusedWithTheirPlace) {
-    std::string e1 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {mesh: {primitive: blob}}}]\n");
+    std::string e1 = refusal(
+        "objects:\n  - name: a\n    components: [{MeshRenderer: {mesh: {primitive: blob}}}]\n");
     EXPECT_NE(e1.find("unknown primitive 'blob'"), std::string::npos) << e1;
-    std::string e2 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {material: nowhere}}]\n");
+    std::string e2 =
+        refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {material: nowhere}}]\n");
     EXPECT_NE(e2.find("bad.yaml:3:"), std::string::npos) << e2;
     EXPECT_NE(e2.find("no material at 'nowhere'"), std::string::npos) << e2;
-    std::string e3 = refusal("objects:\n  - name: a\n    components: [{MeshRenderer: {material: {shader: Bogus}}}]\n");
+    std::string e3 = refusal(
+        "objects:\n  - name: a\n    components: [{MeshRenderer: {material: {shader: Bogus}}}]\n");
     EXPECT_NE(e3.find("unknown shader 'Bogus'"), std::string::npos) << e3;
 }
 

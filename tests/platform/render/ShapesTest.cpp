@@ -57,7 +57,12 @@ TEST_P(ShapeBuilders, BoundsIndicesAndClockwiseOutsideFaces) {
 INSTANTIATE_TEST_SUITE_P(
     Primitives, ShapeBuilders,
     ::testing::Values(
-        ShapeCase{"box", [](Mesh& m) { shapes::box(m, {2, 3, 4}); }, {2, 3, 4}, true},
+        ShapeCase{"box",
+                  [](Mesh& m) {
+                      shapes::box(m, {2, 3, 4});
+                  },
+                  {2, 3, 4},
+                  true},
         ShapeCase{"cylinder flat",
                   [](Mesh& m) { shapes::cylinder(m, 1, 2, 8, shapes::Shading::Flat); },
                   {2, 2, 2},
@@ -74,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ShapeCase{"plane", [](Mesh& m) { shapes::plane(m, 6, 4, 3); }, {6, 0, 4}, false},
         ShapeCase{"quad", [](Mesh& m) { shapes::quad(m, 2, 1); }, {2, 1, 0}, false},
-        ShapeCase{"road", [](Mesh& m) { shapes::roadStrip(m, 8, 100, 10); }, {8, 0, 100},
-                  false}),
+        ShapeCase{"road", [](Mesh& m) { shapes::roadStrip(m, 8, 100, 10); }, {8, 0, 100}, false}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -132,7 +136,10 @@ TEST(Shapes, BadArgumentsAreLoggedAndLeaveTheMeshEmpty) {
     const struct {
         std::function<void(Mesh&)> build;
         const char* fragment;
-    } cases[] = {{[](Mesh& m) { shapes::box(m, {1, 0, 1}); }, "mesh box"},
+    } cases[] = {{[](Mesh& m) {
+                      shapes::box(m, {1, 0, 1});
+                  },
+                  "mesh box"},
                  {[](Mesh& m) { shapes::cylinder(m, 1, 1, 2); }, "segments must be >= 3"},
                  {[](Mesh& m) { shapes::sphere(m, 1, 1, 8); }, "rings >= 2"},
                  {[](Mesh& m) { shapes::plane(m, 1, 1, 0); }, "subdivisions"},

@@ -14,8 +14,8 @@ namespace {
 
 TEST(Texture, LoadKeepsTheBottomRowFirst) {
     // A 2x2 PNG, top row red, bottom row blue (files store the top row first).
-    const std::uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255,   // top
-                                 0, 0, 255, 255, 0, 0, 255, 128};  // bottom
+    const std::uint8_t rgba[] = {255, 0, 0,   255, 255, 0, 0,   255,   // top
+                                 0,   0, 255, 255, 0,   0, 255, 128};  // bottom
     const std::string path = ::testing::TempDir() + "ir_texture_rows.png";
     ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, rgba, 8));
     auto tex = Texture::load(path);
@@ -82,7 +82,7 @@ TEST(Texture, ChangesBumpTheVersionAndCopiesAreNewResources) {
     t.setPixel(1, 1, {1, 2, 3, 4});
     EXPECT_GT(t.version(), v);
     const std::uint32_t v2 = t.version();
-    t.setPixel(9, 9, {1, 2, 3, 4});  // out of range: ignored
+    t.setPixel(9, 9, {1, 2, 3, 4});      // out of range: ignored
     t.setFilter(TextureFilter::Linear);  // unchanged
     EXPECT_EQ(t.version(), v2);
     t.setWrap(TextureWrap::Clamp);

@@ -141,7 +141,7 @@ TEST_F(LifecycleTest, MissingSceneDuringPlayIsFatalAndNamesTheScene) {
 
 TEST_F(LifecycleTest, CreatingObjectsInStartStartsThemInTheSamePass) {
     class Spawner : public Component {
-    public:
+      public:
         void onStart() { world().createObject("spawned")->addComponent<Probe>()->frameLog = false; }
     };
     world.createObject("spawner")->addComponent<Spawner>();

@@ -6,7 +6,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class MessagesTest : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         loadText(R"(
 objects:
@@ -37,8 +37,8 @@ TEST_F(MessagesTest, UpwardsAndBroadcastFollowTheHierarchy) {
     EXPECT_EQ(events(), (Events{"turret:Ping", "truck:Ping"}));
     events().clear();
     world.find("truck")->broadcastMessage(damage, 3);
-    EXPECT_EQ(events(), (Events{"truck:Damage=3", "turret:Damage=3", "gun:Damage=3",
-                                "gun2:Damage=3"}));
+    EXPECT_EQ(events(),
+              (Events{"truck:Damage=3", "turret:Damage=3", "gun:Damage=3", "gun2:Damage=3"}));
 }
 
 TEST_F(MessagesTest, MissingReceiverIsAnErrorUnlessOptional) {
@@ -70,7 +70,7 @@ TEST_F(MessagesTest, WrongArgumentKindIsLoggedAndNotCalled) {
 
 TEST_F(MessagesTest, HandlerDestroyingItsObjectEndsDelivery) {
     class Killer : public Component {
-    public:
+      public:
         void Ping() { world().destroyImmediate(&object()); }
     };
     static bool registered = false;

@@ -8,7 +8,7 @@
 namespace ir::test {
 
 class Probe : public Component {
-public:
+  public:
     std::string label = "p";
     int hits = 0;
     float speed = 0;

@@ -20,7 +20,7 @@ inline std::vector<std::string>& events() {
 }
 
 class TempContent {
-public:
+  public:
     TempContent() {
         root_ = std::filesystem::temp_directory_path() /
                 ("ironroad-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
@@ -38,7 +38,7 @@ public:
         std::ofstream(p) << text;
     }
 
-private:
+  private:
     static int& counter() {
         static int c = 0;
         return c;
@@ -47,7 +47,7 @@ private:
 };
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     WorldTest() : world(WorldConfig{content.path(), 7, 0.02f}) { events().clear(); }
 
     // Builds a scene from YAML text and activates it, failing the test on refusal.

@@ -124,7 +124,7 @@ TEST_F(SceneFilesTest, PlacementConversionsRoundTrip) {
     SceneObject* child = world.createObject("child", parent);
     child->setLocalPosition({0, 0, 1});
     EXPECT_NEAR(child->position().z, -2.0f, 1e-5);  // turned around and scaled
-    child->setParent(nullptr);                       // keeps its world placement
+    child->setParent(nullptr);                      // keeps its world placement
     EXPECT_NEAR(child->position().z, -2.0f, 1e-5);
     EXPECT_NEAR(child->eulerAngles().y, 180.0f, 1e-3);
     child->translate({0, 0, 1});  // own axes: forward is -z now
@@ -154,12 +154,12 @@ namespace ir::test {
 namespace {
 
 class LateBase : public Component {
-public:
+  public:
     float power = 1;
     void Boost() { power *= 2; }
 };
 class EarlyDerived : public LateBase {
-public:
+  public:
     int extra = 0;
 };
 
@@ -190,13 +190,13 @@ namespace ir::test {
 namespace {
 
 class RefHolder : public Component {
-public:
+  public:
     Ref<Probe> probe;
     std::vector<Ref<Probe>> probes;
 };
 
 class ComponentRefs : public WorldTest {
-protected:
+  protected:
     void SetUp() override {
         static bool done = false;
         if (!done) {
@@ -224,7 +224,8 @@ objects:
     EXPECT_EQ(h->probe->label, "first");
     ASSERT_EQ(h->probes.size(), 2u);
     EXPECT_EQ(h->probes[1]->label, "second");  // a derived class counts
-    std::string e = refusal("objects:\n  - name: h\n    components: [{RefHolder: {probe: {ref: h}}}]\n");
+    std::string e =
+        refusal("objects:\n  - name: h\n    components: [{RefHolder: {probe: {ref: h}}}]\n");
     EXPECT_NE(e.find("'h' has no Probe"), std::string::npos) << e;
 }
 

@@ -6,7 +6,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class TimersTest : public WorldTest {
-protected:
+  protected:
     Probe* make(const std::string& name) {
         auto* p = world.createObject(name)->addComponent<Probe>();
         p->label = name;
@@ -103,7 +103,7 @@ TEST_F(TimersTest, RoutineEndsWhenItsObjectIsDeactivatedOrDestroyed) {
 
 TEST_F(TimersTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     class Nest : public Component {
-    public:
+      public:
         Routine Inner() {
             events().push_back("inner0");
             co_await wait(0.04f);
