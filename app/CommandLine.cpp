@@ -43,6 +43,8 @@ std::string usage() {
            "  --vsync on|off        wait for the display (default on)\n"
            "  --stats               print 'frames=N fps=F ms_per_frame=M' at exit\n"
            "  --content DIR         the folder holding scenes/ and resources/\n"
+           "  --ads ready|none      the stand-in ad networks fill every request or none\n"
+           "                        (default none); rewarded videos show a placeholder\n"
            "  --help                this text\n";
 }
 
@@ -106,6 +108,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
          [&o](const std::string& v) -> std::string {
              if (v != "on" && v != "off") return "--vsync takes on or off, not '" + v + "'";
              o.vsync = v == "on";
+             return {};
+         }},
+        {"--ads",
+         [&o](const std::string& v) -> std::string {
+             if (v != "ready" && v != "none") return "--ads takes ready or none, not '" + v + "'";
+             o.adsReady = v == "ready";
              return {};
          }},
     };

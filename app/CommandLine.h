@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool stats = false;
+    bool adsReady = false;  // --ads: the ad networks' stand-ins fill every request
     bool help = false;
     std::string contentDir;
 };

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
+#include "core/CommonFunctions.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -24,6 +25,9 @@
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/services/Social.h"
+#include "platform/services/StandInAds.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "run/Autoplay.h"
@@ -140,8 +144,19 @@ int run(const Options& o, const char* argv0) {
             std::make_unique<ScriptedInput>(std::move(script), o.windowWidth, o.windowHeight));
     else if (o.autoplay)
         input.setSource(std::make_unique<Autoplay>(world));
+    MainThreadQueue mainThread(world);  // right after input: reports arrive before any hook
     NullServices headlessServices;
     App::setBackend(&headlessServices);
+    StandInSocial social(mainThread);
+    Social::setBackend(&social);
+    CommonFunctions::resetAds();  // the identifiers come from the store just opened
+    CommonFunctions::loadAdIdentifiers();
+    StandInAds ads(
+        world, mainThread,
+        StandInAds::Config{.ready = o.adsReady,
+                           .rewardLabel = std::to_string(CommonFunctions::kRewardCash) + " cash",
+                           .rewardedPlacements = {CommonFunctions::Secondary_rewardVideoId}});
+    ads.install();
     installRenderHooks();
     SettingsFlush flush;
     TweenSystem tweens;
@@ -169,6 +184,8 @@ int run(const Options& o, const char* argv0) {
 
     int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace, input);
     App::setBackend(nullptr);
+    Social::setBackend(nullptr);
+    CommonFunctions::resetAds();  // the ad objects go before their networks
     if (code != 0) return code;
     settings->save();
     Settings::setCurrent(nullptr);

@@ -76,7 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--headless --dt -0.5", "--dt takes seconds"},
                       BadArgs{"--headless --seed -3", "--seed takes a whole number"},
                       BadArgs{"--window 12", "--window takes WIDTHxHEIGHT"},
-                      BadArgs{"--vsync maybe", "--vsync takes on or off"}));
+                      BadArgs{"--vsync maybe", "--vsync takes on or off"},
+                      BadArgs{"--ads maybe", "--ads takes ready or none, not 'maybe'"},
+                      BadArgs{"--ads=READY", "--ads takes ready or none"},
+                      BadArgs{"--headless --ads", "--ads needs a value"}));
+
+TEST(CommandLine, AdsTakesReadyOrNone) {
+    for (const char* value : {"ready", "none"}) {
+        SCOPED_TRACE(value);
+        GameRun r = runGame(std::string("--headless --scene Sample --frames 3 --ads ") + value);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+    }
+    GameRun help = runGame("--help");
+    EXPECT_NE(help.output.find("--ads ready|none"), std::string::npos) << help.output;
+}
 
 TEST(CommandLine, MissingSceneIsNamedAndFails) {
     GameRun r = runGame("--headless --scene NoSuchScene --frames 1");
