@@ -45,7 +45,8 @@ class CommonFunctions : public Component {
     //
     // For the screens:
     //   main menu, at creation:  initAdNetworks()
-    //   main menu, at start:     initAds(), then showBannerAds() and RequestFullScreenAds()
+    //   main menu, at start:     initAds(), GS::authenticateLocalUser() (services/GS.h),
+    //                            then showBannerAds() and RequestFullScreenAds()
     //   game over:               ShowFullScreenAds()  (never interrupts play on the desktop)
     //   free-coins button:       if isReadySecondary_RewardAdsAds() || isReadyPrimary_RewardAds()
     //                            then ShowRewardVideoAds(), else log "Not Ads"
