@@ -46,6 +46,18 @@ std::string identifier(const char* key, const char* placeholder) {
     return v;
 }
 
+// A network is there and nothing covers the game; a call while an ad shows (a second press
+// of the button behind it) changes nothing, not even which network goes first next.
+bool mayShow(const char* operation) {
+    if (!AdNetworks::primary() && !AdNetworks::secondary()) return false;
+    if (AdNetworks::isShowing()) {
+        log::plain(std::string(operation) + ": an ad is already showing; ignored");
+        return false;
+    }
+    CommonFunctions::loadAdIdentifiers();
+    return true;
+}
+
 }  // namespace
 
 void CommonFunctions::loadAdIdentifiers() {
@@ -171,12 +183,7 @@ bool CommonFunctions::isShowingAd() {
 }
 
 void CommonFunctions::ShowFullScreenAds() {
-    if (!AdNetworks::primary() && !AdNetworks::secondary()) return;
-    if (isShowingAd()) {
-        log::plain("ShowFullScreenAds: an ad is already showing");
-        return;
-    }
-    loadAdIdentifiers();
+    if (!mayShow("ShowFullScreenAds")) return;
     log::plain("Ads Counter = " + std::to_string(AdsCounter));
     if (AdsCounter != 0) {
         const bool secondary = isReadySecondary_FullScreenAds();
@@ -202,12 +209,7 @@ void CommonFunctions::ShowFullScreenAds() {
 }
 
 void CommonFunctions::ShowRewardVideoAds() {
-    if (!AdNetworks::primary() && !AdNetworks::secondary()) return;
-    if (isShowingAd()) {
-        log::plain("ShowRewardVideoAds: an ad is already showing; the press is ignored");
-        return;
-    }
-    loadAdIdentifiers();
+    if (!mayShow("ShowRewardVideoAds")) return;
     log::plain("Cnt Counter = " + std::to_string(cntCounter));
     if (cntCounter != 0) {
         const bool secondary = isReadySecondary_RewardAdsAds();

@@ -180,7 +180,7 @@ TEST_F(AdsTest, EachVideoCreditsOnlyWhenWatchedToTheEnd) {
         EXPECT_FLOAT_EQ(AudioListener::volume(), 0);
         LogCapture log;
         CommonFunctions::ShowRewardVideoAds();  // the second press
-        EXPECT_TRUE(log.contains("the press is ignored"));
+        EXPECT_TRUE(log.contains("ShowRewardVideoAds: an ad is already showing; ignored"));
         EXPECT_FALSE(log.contains("Cnt Counter"));
         if (presses[i].skip) {
             ads->skipVideo();
