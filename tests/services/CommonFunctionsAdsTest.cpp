@@ -112,6 +112,7 @@ TEST_F(AdsTest, AFullScreenAdNeverInterruptsPlayAndLeavesTheVolumeAsTheSoundSwit
         LogCapture log;
         CommonFunctions::ShowFullScreenAds();
         EXPECT_FALSE(CommonFunctions::isShowingAd());
+        EXPECT_FALSE(log.contains("HandleOnAdOpened full screen "));  // reported next frame
         world.step();
         EXPECT_TRUE(log.contains("HandleOnAdOpened full screen "));
         EXPECT_TRUE(log.contains("HandleOnAdClosed full screen "));
