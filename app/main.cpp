@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -151,11 +152,13 @@ int run(const Options& o, const char* argv0) {
     Social::setBackend(&social);
     CommonFunctions::resetAds();  // the identifiers come from the store just opened
     CommonFunctions::loadAdIdentifiers();
-    StandInAds ads(
-        world, mainThread,
-        StandInAds::Config{.ready = o.adsReady,
-                           .rewardLabel = std::to_string(CommonFunctions::kRewardCash) + " cash",
-                           .rewardedPlacements = {CommonFunctions::Secondary_rewardVideoId}});
+    // Filled field by field: GCC 12 at -O3 sees a designated initialiser's defaulted strings as
+    // uninitialised.
+    StandInAds::Config adsConfig;
+    adsConfig.ready = o.adsReady;
+    adsConfig.rewardLabel = std::to_string(CommonFunctions::kRewardCash) + " cash";
+    adsConfig.rewardedPlacements = {CommonFunctions::Secondary_rewardVideoId};
+    StandInAds ads(world, mainThread, std::move(adsConfig));
     ads.install();
     installRenderHooks();
     SettingsFlush flush;
