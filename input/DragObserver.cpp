@@ -125,10 +125,16 @@ ObserverCollider* DragObserver::DefaultHitTest(Vec3& pos) {
     ObserverCollider* client = nullptr;
     if (UseObserverColliders) {
         std::erase_if(observerClients, [](const Ref<ObserverCollider>& r) { return !r; });
-        std::stable_sort(observerClients.begin(), observerClients.end(),
-                         [](const Ref<ObserverCollider>& a, const Ref<ObserverCollider>& b) {
-                             return a->object().position().z < b->object().position().z;
-                         });
+        // Insertion sort: stable, allocates nothing, and the list is still in order from the
+        // last touch nearly always.
+        for (std::size_t i = 1; i < observerClients.size(); ++i) {
+            const float z = observerClients[i]->object().position().z;
+            std::size_t j = i;
+            while (j > 0 && observerClients[j - 1]->object().position().z > z) {
+                std::swap(observerClients[j - 1], observerClients[j]);
+                --j;
+            }
+        }
         for (const Ref<ObserverCollider>& r : observerClients) {
             ObserverCollider* oc = r.get();
             if (inMask(LayerMask, oc->object().layer()) && oc->HitTest(pos)) {

@@ -7,16 +7,39 @@
 
 namespace ir {
 
+void TouchEvent::add(const ObserverColliderTouchEventHandler& h) {
+    if (raising_)
+        deferred_.push_back({true, h});
+    else
+        handlers_.push_back(h);
+}
+
 void TouchEvent::remove(const ObserverColliderTouchEventHandler& h) {
+    if (raising_)
+        deferred_.push_back({false, h});
+    else
+        removeNow(h);
+}
+
+void TouchEvent::removeNow(const ObserverColliderTouchEventHandler& h) {
     auto it = std::find(handlers_.rbegin(), handlers_.rend(), h);
     if (it != handlers_.rend()) handlers_.erase(std::next(it).base());
 }
 
-void TouchEvent::raise(ObserverTouch& touch) const {
-    if (handlers_.empty()) return;
-    // A copy: handlers added or removed by a handler wait for the next raise.
-    const std::vector<ObserverColliderTouchEventHandler> now = handlers_;
-    for (const auto& h : now) h(touch);
+void TouchEvent::raise(ObserverTouch& touch) {
+    // The list holds still while handlers run (nested raises included); what they add or
+    // remove waits for the outermost raise to end.
+    ++raising_;
+    for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i](touch);
+    if (--raising_ > 0 || deferred_.empty()) return;
+    std::vector<Change> changes;
+    changes.swap(deferred_);
+    for (const Change& c : changes) {
+        if (c.add)
+            handlers_.push_back(c.handler);
+        else
+            removeNow(c.handler);
+    }
 }
 
 // --- the touch's life ---

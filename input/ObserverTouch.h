@@ -75,7 +75,7 @@ class ObserverColliderTouchEventHandler {
 // effect from the next raise.
 class TouchEvent {
   public:
-    void add(const ObserverColliderTouchEventHandler& h) { handlers_.push_back(h); }
+    void add(const ObserverColliderTouchEventHandler& h);
     void remove(const ObserverColliderTouchEventHandler& h);
     TouchEvent& operator+=(const ObserverColliderTouchEventHandler& h) {
         add(h);
@@ -85,11 +85,19 @@ class TouchEvent {
         remove(h);
         return *this;
     }
-    void raise(ObserverTouch& touch) const;
+    void raise(ObserverTouch& touch);
     int handlerCount() const { return static_cast<int>(handlers_.size()); }
 
   private:
+    struct Change {
+        bool add;
+        ObserverColliderTouchEventHandler handler;
+    };
+    void removeNow(const ObserverColliderTouchEventHandler& h);
+
     std::vector<ObserverColliderTouchEventHandler> handlers_;
+    std::vector<Change> deferred_;  // made while raising, applied in order after it
+    int raising_ = 0;
 };
 
 using MultiTouchDelegate = std::function<void(ObserverMultiTouch&)>;

@@ -272,6 +272,20 @@ TEST_F(DragObserverTest, HandlersRunInOrderAddedAndRemovalTakesTheLastOccurrence
     order.clear();
     b->OnClick(t);
     EXPECT_EQ(order, (Calls{"first", "second", "second"}));
+    // Removed during a raise by an earlier handler: still called by that raise, not the next.
+    TouchEvent e;
+    Calls seen;
+    e += ObserverColliderTouchEventHandler::keyed(&e, [&](ObserverTouch&) {
+        seen.push_back("remover");
+        e -= h2;
+    });
+    e += h2;
+    order.clear();
+    e.raise(t);
+    e.raise(t);
+    EXPECT_EQ(seen, (Calls{"remover", "remover"}));
+    EXPECT_EQ(order, (Calls{"second"}));
+    EXPECT_EQ(e.handlerCount(), 1);
 }
 
 TEST_F(DragObserverTest, MultiTouchMembersNotifyTheirGroupAndCanKeepQuiet) {
