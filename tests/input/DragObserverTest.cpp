@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "input/ObserverCollider.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Log.h"
 #include "tests/input/InputTestSupport.h"
 
@@ -304,6 +306,43 @@ TEST_F(DragObserverTest, MultiTouchMembersNotifyTheirGroupAndCanKeepQuiet) {
     dispatcher->EndMultiTouch(*group);
     EXPECT_EQ(dispatcher->GetFirstNonMultiTouch(), 1);
     EXPECT_FALSE(group->Running);
+}
+
+// With UsePhysics a ray through the touch finds objects by their colliders; of a physics hit
+// and a rectangle the nearer z wins, the rectangle on a tie.
+class DragObserverPhysicsTest : public InputSceneTest {
+  protected:
+    std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
+};
+
+TEST_F(DragObserverPhysicsTest, ARayFindsCollidersAndTheNearerOfBothCandidatesWins) {
+    SceneObject* cube = world.createObject("cube");
+    cube->setPosition({600, 400, 5});
+    cube->addComponent<BoxCollider>()->size = {100, 100, 10};  // its face towards us at z = 0
+    auto* oc = cube->addComponent<ObserverCollider>();         // no rectangle: the ray only
+    oc->TouchDown +=
+        ObserverColliderTouchEventHandler::of(&screen, &ButtonScreen::processButtonsDown);
+    ObserverCollider* flat = button("flat", {600, 400}, {100, 50}, 20);
+    dispatcher->UsePhysics = true;
+    script(
+        "2 touch 0 began 600 400\n3 touch 0 ended 600 400\n"
+        "5 touch 0 began 600 400\n6 touch 0 ended 600 400\n"
+        "8 touch 0 began 600 400\n9 touch 0 ended 600 400\n");
+    runTo(3);
+    EXPECT_EQ(screen.calls, (Calls{"down:cube"}));
+    EXPECT_TRUE(dispatcher->PhysicsHit());
+    EXPECT_TRUE(dispatcher->Touches[0].IsPhysics);
+    EXPECT_NEAR(dispatcher->LastHit().point.z, 0, 1e-3);
+    flat->object().setPosition({600, 400, -1});  // nearer than the hit: the rectangle wins
+    screen.calls.clear();
+    runTo(7);
+    EXPECT_EQ(screen.calls, (Calls{"down:flat", "up:flat"}));
+    EXPECT_FALSE(dispatcher->PhysicsHit());
+    oc->setEnabled(false);  // a switched-off collider is not a candidate
+    flat->object().setPosition({600, 400, 30});
+    screen.calls.clear();
+    runTo(10);
+    EXPECT_EQ(screen.calls, (Calls{"down:flat", "up:flat"}));
 }
 
 }  // namespace
