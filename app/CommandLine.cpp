@@ -43,6 +43,8 @@ std::string usage() {
            "  --vsync on|off        wait for the display (default on)\n"
            "  --stats               print 'frames=N fps=F ms_per_frame=M' at exit\n"
            "  --content DIR         the folder holding scenes/ and resources/\n"
+           "  --verbose             also print debug lines (a line per shot, per contact);\n"
+           "                        the environment variable IRONROAD_LOG=debug does the same\n"
            "  --help                this text\n";
 }
 
@@ -112,6 +114,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--fullscreen", &o.fullscreen},
         {"--stats", &o.stats},       {"--help", &o.help},         {"-h", &o.help},
+        {"--verbose", &o.verbose},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool stats = false;
+    bool verbose = false;  // debug log lines on the console too
     bool help = false;
     std::string contentDir;
 };
