@@ -100,7 +100,7 @@ TEST(GpuResource, CopiesAreNewResourcesAndAssignmentsAreChanges) {
     EXPECT_EQ(c.vertexCount(), a.vertexCount());
 
     // A move copies, so the source stays whole and keeps drawing what it holds.
-    Mesh d(std::move(a));
+    Mesh d(std::move(a));       // NOLINT(performance-move-const-arg)
     EXPECT_NE(d.id(), a.id());  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(a.vertexCount(), d.vertexCount());
     EXPECT_EQ(a.bounds().max, d.bounds().max);
@@ -113,7 +113,7 @@ TEST(GpuResource, CopiesAreNewResourcesAndAssignmentsAreChanges) {
     EXPECT_EQ(u.id(), uId);
     EXPECT_GT(u.version(), uVersion);
     EXPECT_EQ(u.width(), 3);
-    Texture moved(std::move(t));
+    Texture moved(std::move(t));    // NOLINT(performance-move-const-arg)
     EXPECT_NE(moved.id(), t.id());  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(t.pixel(2, 1), glm::u8vec4(255, 0, 0, 255));
 }
