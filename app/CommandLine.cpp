@@ -45,6 +45,8 @@ std::string usage() {
            "  --content DIR         the folder holding scenes/ and resources/\n"
            "  --ads ready|none      the stand-in ad networks fill every request or none\n"
            "                        (default none); rewarded videos show a placeholder\n"
+           "  --verbose             also print debug lines (a line per shot, per contact);\n"
+           "                        the environment variable IRONROAD_LOG=debug does the same\n"
            "  --help                this text\n";
 }
 
@@ -120,6 +122,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--fullscreen", &o.fullscreen},
         {"--stats", &o.stats},       {"--help", &o.help},         {"-h", &o.help},
+        {"--verbose", &o.verbose},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -27,6 +27,7 @@ struct Options {
     bool vsync = true;
     bool stats = false;
     bool adsReady = false;  // --ads: the ad networks' stand-ins fill every request
+    bool verbose = false;   // debug log lines on the console too
     bool help = false;
     std::string contentDir;
 };

@@ -2,10 +2,12 @@
 // frame loop (headless: as fast as it goes; in a window: paced by the display).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -209,5 +211,14 @@ int main(int argc, char** argv) {
         std::fputs(ir::app::usage().c_str(), stdout);
         return 0;
     }
+    bool debugLines = parsed.options.verbose;
+    if (const char* level = std::getenv("IRONROAD_LOG"); level && *level) {
+        if (std::string_view(level) == "debug")
+            debugLines = true;
+        else
+            std::fprintf(stderr, "ironroad: IRONROAD_LOG takes 'debug', not '%s'; ignored\n",
+                         level);
+    }
+    ir::log::setDebugShown(debugLines);
     return ir::app::run(parsed.options, argv[0]);
 }

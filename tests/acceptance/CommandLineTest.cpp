@@ -1,6 +1,7 @@
 // Runs the real executable headless, as a player's tools and CI do.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -16,8 +17,9 @@ struct GameRun {
     std::string output;  // stdout and stderr together
 };
 
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
+// `env`: assignments put before the command ("NAME=value ").
+GameRun runGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
                       " --data-dir " + std::filesystem::temp_directory_path().string() +
                       "/ironroad-cli-test " + args + " 2>&1";
     GameRun r{-1, {}};
@@ -89,6 +91,43 @@ TEST(CommandLine, AdsTakesReadyOrNone) {
     }
     GameRun help = runGame("--help");
     EXPECT_NE(help.output.find("--ads ready|none"), std::string::npos) << help.output;
+}
+
+// A run's own settings folder, so that parallel tests never share (and lock) one database.
+std::string freshDataDir() {
+    std::string dir = (std::filesystem::temp_directory_path() / "ironroad-log-XXXXXX").string();
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+// Per-shot and per-contact chatter is debug: a player's console stays quiet for a whole
+// autoplay minute, while --verbose or IRONROAD_LOG=debug brings the lines back.
+TEST(CommandLine, DebugLinesShowOnlyWhenAskedFor) {
+    const std::string run = "--headless --scene GamePlay --autoplay --seed 7 --frames 3000 ";
+    GameRun quiet = runGame(run + "--data-dir " + freshDataDir());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("sent message to fire left"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("Collision Enter"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("countResistance"), std::string::npos) << quiet.output;
+    EXPECT_LT(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 5) << quiet.output;
+
+    struct Asked {
+        const char* how;
+        std::string args, env;
+    };
+    for (const Asked& a : {Asked{"--verbose", "--verbose ", ""},
+                           Asked{"IRONROAD_LOG=debug", "", "IRONROAD_LOG=debug "}}) {
+        SCOPED_TRACE(a.how);
+        GameRun loud = runGame(run + a.args + "--data-dir " + freshDataDir(), a.env);
+        ASSERT_EQ(loud.exitCode, 0) << loud.output;
+        EXPECT_NE(loud.output.find("sent message to fire left"), std::string::npos);
+        EXPECT_NE(loud.output.find("Collision Enter = "), std::string::npos);
+        EXPECT_NE(loud.output.find("countResistance: "), std::string::npos);
+    }
+
+    GameRun odd = runGame("--headless --scene Sample --frames 1", "IRONROAD_LOG=loud ");
+    EXPECT_EQ(odd.exitCode, 0);
+    EXPECT_NE(odd.output.find("IRONROAD_LOG takes 'debug', not 'loud'"), std::string::npos)
+        << odd.output;
 }
 
 TEST(CommandLine, MissingSceneIsNamedAndFails) {
