@@ -40,7 +40,6 @@ struct Run {
         installRenderHooks();
         Settings::setCurrent(settings.get());
         world.addSubsystem(&tweens);
-        carscript::resetRunState();
     }
     ~Run() {
         Settings::setCurrent(nullptr);

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%d,%ld,%zu,%zu,%.1f\n", m, residentKiB(), world.objectCount(),
-                    world.activeObjectCount(), static_cast<double>(carscript::runDistance));
+                    world.activeObjectCount(),
+                    static_cast<double>(RunState::current().runDistance));
         std::fflush(stdout);
     }
     printGrowth(atMinuteOne, activeByName(world));

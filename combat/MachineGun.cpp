@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 #include "screens/GameplayUI.h"
 
 namespace ir {
@@ -145,7 +145,7 @@ void MachineGun::onStart() {
 }
 
 void MachineGun::onLateFrame() {
-    if (carscript::isGameOver || carscript::blnPause) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause) return;
     Renderer* flash = muzzleFlash.get();
     if (!flash) return;
     if (m_LastFrameShot == static_cast<float>(world().frameCount())) {
@@ -226,7 +226,7 @@ Routine MachineGun::Weapon_Fire() {
         bulletsLeft = 0;
         co_return;
     }
-    if (carscript::isGameOver || pauseFiring) co_return;
+    if (RunState::current().isGameOver || pauseFiring) co_return;
 
     if (Time::time() - fireRate > nextFireTime) nextFireTime = Time::time() - Time::deltaTime();
     while (nextFireTime < Time::time()) {

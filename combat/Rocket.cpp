@@ -1,10 +1,10 @@
 #include "combat/Rocket.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -24,7 +24,7 @@ void Rocket::onCreate() {
 
 void Rocket::onCollisionBegin(const Collision& collision) {
     if (killed_) return;
-    carscript::carInitialSpeed = kHitSpeed;
+    RunState::current().carInitialSpeed = kHitSpeed;
     if (!explosion.empty()) {
         const Vec3 p = projectile::firstContactPoint(collision, object());
         world().instantiate(explosion.path, {p.x, kRoadHeight, p.z}, Quat{1, 0, 0, 0});

@@ -1,12 +1,12 @@
 #include "combat/sentryBullets.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -32,7 +32,7 @@ void sentryBullets::onStart() {
 
 void sentryBullets::onCollisionBegin(const Collision& collision) {
     if (killed_) return;
-    carscript::carInitialSpeed = kHitSpeed;
+    RunState::current().carInitialSpeed = kHitSpeed;
     const ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts[0];
     if (!explosion.empty()) {
         const Vec3 at = contact ? contact->point : object().position();

@@ -1,17 +1,15 @@
 #include "run/createtrack.h"
 
 #include "combat/MachineGun.h"
+#include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
-#include "run/carscript.h"
 
 namespace ir {
-
-int createtrack::totalObstacles = 0;
 
 IR_COMPONENT(createtrack) {
     c.field("weaponsCollectibles", &createtrack::weaponsCollectibles);
@@ -44,7 +42,7 @@ const Quat kNoRotation(1, 0, 0, 0);
 }  // namespace
 
 void createtrack::onCreate() {
-    totalObstacles = 0;
+    RunState::current().totalObstacles = 0;
     rng_ = world().makeRng();
 }
 
@@ -90,7 +88,7 @@ void createtrack::onStart() {
 void createtrack::onFrame() {
     // The timers run in the phase after frame hooks, so cancelling here also stops one that is
     // due in the frame the run ended.
-    if (!carscript::isGameOver) return;
+    if (!RunState::current().isGameOver) return;
     cancelInvoke(kAddObstacles);
     cancelInvoke(kAddPoints);
     cancelInvoke(kAddPrimary);
@@ -114,7 +112,7 @@ std::unique_ptr<GameObjectPool> createtrack::poolOfChildren(const char* containe
 }
 
 bool createtrack::halted() const {
-    return carscript::blnPause || carscript::isGameOver;
+    return RunState::current().blnPause || RunState::current().isGameOver;
 }
 
 SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
@@ -126,7 +124,7 @@ SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
 }
 
 void createtrack::AddObstacles() {
-    if (halted() || totalObstacles > 9 || !obstPool) return;
+    if (halted() || RunState::current().totalObstacles > 9 || !obstPool) return;
     // A full pool places nothing; the counters then wait for the next call unchanged.
     if (countObstacles == 2) {
         if (!placeAhead(*enemiesPool)) return;
@@ -135,7 +133,7 @@ void createtrack::AddObstacles() {
         if (!placeAhead(*obstPool)) return;
         ++countObstacles;
     }
-    ++totalObstacles;
+    ++RunState::current().totalObstacles;
 }
 
 void createtrack::AddEnemy() {
@@ -144,7 +142,7 @@ void createtrack::AddEnemy() {
 }
 
 void createtrack::AddPointsCollectibles() {
-    if (halted() || carscript::isStartingScenario || !cashPool) return;
+    if (halted() || RunState::current().isStartingScenario || !cashPool) return;
     const Camera* cam = Camera::main();
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);

@@ -202,7 +202,7 @@ void GameplayUI::onStart() {
     lifebarVal = parseDecimal(cntLife, CommonFunctions::dictionaryKey(s, "resistance"));
     const float width = trLifeBar ? trLifeBar->localScale().x : 0.0f;
     lifebarDivider = lifebarVal > 0 ? width / static_cast<float>(lifebarVal) : 0.0f;
-    carscript::cntPlayerLife = lifebarVal;
+    RunState::current().cntPlayerLife = lifebarVal;
 
     strWeapon1 = typeCode(
         CommonFunctions::getGameDictionaryData(CommonFunctions::dictionaryKey(s, "weapon1")));
@@ -239,7 +239,7 @@ void GameplayUI::onStart() {
 void GameplayUI::onFrame() {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f",
-                  static_cast<double>(carscript::runDistance * kMilesPerUnit));
+                  static_cast<double>(RunState::current().runDistance * kMilesPerUnit));
     show(tmDistance, text);
     dispMiles = std::strtof(text, nullptr);
     show(tmCash, std::to_string(storedCash()));
@@ -380,7 +380,7 @@ void GameplayUI::LifebarMinus(int damage) {
         p.x -= 0.5f * loss;
         bar->setPosition(p);
     }
-    if (carscript::cntPlayerLife > 0) return;
+    if (RunState::current().cntPlayerLife > 0) return;
     endOfLife();
 }
 
@@ -418,7 +418,7 @@ void GameplayUI::SavemeYes() {
     showCashMinusEffect(savemeAmount);
     refillLife();
     setActive(goPopupSaveme, false);
-    carscript::carInitialSpeed = carscript::kDriveSpeed;
+    RunState::current().carInitialSpeed = RunState::kDriveSpeed;
     if (carscript* car = objCarScript.get()) car->SaveMeBlink();
 }
 
@@ -432,7 +432,7 @@ void GameplayUI::refillLife() {
         bar->setLocalPosition(kLifeBarPlace);
     }
     lifebarDivider = lifebarVal > 0 ? kLifeBarWidth / static_cast<float>(lifebarVal) : 0.0f;
-    carscript::cntPlayerLife = lifebarVal;
+    RunState::current().cntPlayerLife = lifebarVal;
 }
 
 void GameplayUI::SavemeNo() {
@@ -455,7 +455,7 @@ void GameplayUI::SavemeNo() {
         Tween::moveTo(*cam, TweenGoal::y(kGameOverCameraY),
                       TweenOptions{.time = 0.1f, .ignoreTimeScale = true});
     }
-    carscript::isGameOver = true;
+    RunState::current().isGameOver = true;
 }
 
 Routine GameplayUI::WaitForGameOver() {
@@ -469,13 +469,13 @@ Routine GameplayUI::WaitForGameOver() {
 
 void GameplayUI::doPause() {
     Time::setTimeScale(0);
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     if (Settings::current().getInt(keys::GameSound) == 1) AudioListener::setVolume(0);
 }
 
 void GameplayUI::doResume() {
     Time::setTimeScale(1);
-    carscript::blnPause = false;
+    RunState::current().blnPause = false;
     if (Settings::current().getInt(keys::GameSound) == 1) AudioListener::setVolume(1);
 }
 
@@ -496,8 +496,8 @@ Routine GameplayUI::leave(const char* scene) {
     }
     // Scaled time: a paused run must be resumed before it can be left.
     co_await wait(kLeaveDelay);
-    carscript::isGameOver = false;
-    carscript::runDistance = 0;
+    RunState::current().isGameOver = false;
+    RunState::current().runDistance = 0;
     isShowLoading = true;
     setActive(goLoading, true);
     world().loadScene(scene);
@@ -506,27 +506,27 @@ Routine GameplayUI::leave(const char* scene) {
 // --- fire orders ---
 
 void GameplayUI::Start_Machinegun_Left() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (leftsideAmmos < showReloadSecondaryAfter) play(auReloadVoice);
     btnLeftClicked = true;
-    if (carscript::stromstatus == carscript::StromStatus::running) return;
+    if (RunState::current().stromstatus == StromStatus::running) return;
     if (!fireSecondary_) fireSecondary_ = world().find("Weapon_Secondary");
     static const Name kFire("Fire_Secondary");
     if (SceneObject* w = fireSecondary_.get()) w->sendMessage(kFire, {}, Receiver::Optional);
 }
 
 void GameplayUI::Start_Machinegun_Right() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (rightsideAmmos < showReloadPrimaryAfter) play(auReloadVoice);
     btnLeftClicked = false;
-    if (carscript::stromstatus == carscript::StromStatus::running) return;
+    if (RunState::current().stromstatus == StromStatus::running) return;
     if (!firePrimary_) firePrimary_ = world().find("Weapon_Primary");
     static const Name kFire("Fire_Primary");
     if (SceneObject* w = firePrimary_.get()) w->sendMessage(kFire, {}, Receiver::Optional);
 }
 
 void GameplayUI::BuyStormPower() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (storedCash() < nosCost) return;
     carscript* car = objCarScript.get();
     if (!car) return;

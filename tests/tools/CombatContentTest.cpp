@@ -53,15 +53,11 @@ class Rig {
   public:
     Rig() : settings_(makeMemorySettings()), world(WorldConfig{IRONROAD_SOURCE_DIR, 11, 0.02f}) {
         Settings::setCurrent(settings_.get());
-        carscript::resetRunState();
-        carscript::isStartingScenario = false;
+        RunState::current().isStartingScenario = false;
         world.addSubsystem(&tweens);
         physics = makePhysicsSubsystem(world);
     }
-    ~Rig() {
-        carscript::resetRunState();
-        Settings::setCurrent(nullptr);
-    }
+    ~Rig() { Settings::setCurrent(nullptr); }
 
     // "scriptObject", a stand-in player at `player` and `objects` (YAML list items).
     void load(Vec3 player, const std::string& objects) {
@@ -262,7 +258,7 @@ TEST(CombatContent, ThePlayersGunDestroysEveryEnemyFromItsLane) {
         for (int i = 0; i < 40 && !car->ObjectDetonated; ++i) {
             gun->Fire_Primary();
             for (int f = 0; f < 20; ++f) {
-                carscript::carInitialSpeed = 0;  // the tank stands and shoots
+                RunState::current().carInitialSpeed = 0;  // the tank stands and shoots
                 r.world.step();
             }
         }
