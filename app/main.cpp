@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,7 +27,6 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 
 namespace ir::app {
 namespace {

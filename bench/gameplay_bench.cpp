@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -19,7 +20,6 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 #include "run/carscript.h"
 
 #include "AllocationCounter.h"

@@ -5,12 +5,12 @@
 
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 #include "run/Smoothfollow.h"
 #include "run/carscript.h"
 

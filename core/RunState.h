@@ -6,6 +6,7 @@
 
 namespace ir {
 
+class GameObjectPool;
 class World;
 
 enum class StromStatus : int { deactive = 0, running = 1, blinking = 2, finished = 3, FOV = 4 };
@@ -30,6 +31,8 @@ struct RunState {
     int totalObstacles = 0;
     // Enemy vehicles and turrets destroyed since the player vehicle was created.
     int destroyedThisRun = 0;
+    // The spawner's pool of small explosions, for what bursts on impact; null without a spawner.
+    GameObjectPool* smallExplosions = nullptr;
 
     static RunState& of(World& world);
     // The run state of the running world.

@@ -46,6 +46,11 @@ void createtrack::onCreate() {
     rng_ = world().makeRng();
 }
 
+void createtrack::onDestroy() {
+    RunState& run = RunState::current();
+    if (run.smallExplosions == smallExpPool.get()) run.smallExplosions = nullptr;
+}
+
 void createtrack::onStart() {
     auto fromList = [](const std::vector<ObjectRef>& list) {
         return std::make_unique<GameObjectPool>(std::make_shared<std::vector<ObjectRef>>(list),
@@ -55,6 +60,7 @@ void createtrack::onStart() {
     bulletPool = poolOfChildren("_gameitems/_bullets");
     powerItemsPool = poolOfChildren("_gameitems/_powerItems");
     smallExpPool = poolOfChildren("_gameitems/_explosions");
+    RunState::current().smallExplosions = smallExpPool.get();
     shellPool = poolOfChildren("_gameitems/_bulletShell");
     grenadesPool = poolOfChildren("_gameitems/_grenades");
     rocketsPool = poolOfChildren("_rockets");

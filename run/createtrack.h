@@ -41,6 +41,7 @@ class createtrack : public Component {
 
     void onCreate();
     void onStart();
+    void onDestroy();
     void onFrame();
 
     // The direct children of objMain, active or not, in child order.

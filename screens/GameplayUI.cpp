@@ -8,6 +8,7 @@
 #include "animation/FadeEffects.h"
 #include "combat/MachineGun.h"
 #include "core/CommonFunctions.h"
+#include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -22,7 +23,6 @@
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -92,6 +92,9 @@ IR_COMPONENT(GameplayUI) {
 namespace {
 
 Ref<GameplayUI> g_hud;
+const Name kSaveMeBlink("SaveMeBlink");
+const Name kKillPlayer("KillPlayer");
+const Name kStartNOSPower("startNOSPower");
 
 constexpr const char* kNotEnoughCash = "Ooops!!!\n\nYou don't have\n\nenough cash";
 constexpr float kLifeBarWidth = 10;  // local x scale of a full bar after a save-me
@@ -181,7 +184,6 @@ void GameplayUI::onStart() {
 
     SceneObject* truck = findNamed(world(), "playertruck");
     trPlayerTruck = truck;
-    objCarScript = truck ? truck->getComponent<carscript>() : nullptr;
     trCamMain = findNamed(world(), "Main Camera");
     SceneObject* gui = findNamed(world(), "GUI/camGUI");
     camGUI = gui ? gui->getComponent<Camera>() : nullptr;
@@ -419,7 +421,7 @@ void GameplayUI::SavemeYes() {
     refillLife();
     setActive(goPopupSaveme, false);
     RunState::current().carInitialSpeed = RunState::kDriveSpeed;
-    if (carscript* car = objCarScript.get()) car->SaveMeBlink();
+    toVehicle(kSaveMeBlink);
 }
 
 void GameplayUI::refillLife() {
@@ -439,7 +441,7 @@ void GameplayUI::SavemeNo() {
     doResume();
     setPopupBackground(false);
     slide(goPopupSaveme, kPopupHiddenX);
-    if (carscript* car = objCarScript.get()) car->KillPlayer();
+    toVehicle(kKillPlayer);
     if (SceneObject* gui = goGUI.get()) {
         // Off and on again: everything under the HUD sees a deactivation and an activation.
         gui->setActive(false);
@@ -528,9 +530,7 @@ void GameplayUI::Start_Machinegun_Right() {
 void GameplayUI::BuyStormPower() {
     if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (storedCash() < nosCost) return;
-    carscript* car = objCarScript.get();
-    if (!car) return;
-    car->startNOSPower();
+    if (toVehicle(kStartNOSPower) == 0) return;
     showCashMinusEffect(nosCost);
 }
 
@@ -561,6 +561,11 @@ void GameplayUI::hidecashminus() {
 }
 
 // --- helpers ---
+
+int GameplayUI::toVehicle(Name order) const {
+    SceneObject* truck = trPlayerTruck.get();
+    return truck ? truck->sendMessage(order, {}, Receiver::Optional) : 0;
+}
 
 void GameplayUI::setPopupBackground(bool on) {
     if (SceneObject* bg = goPopupbg.get())

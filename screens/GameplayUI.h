@@ -19,7 +19,6 @@ class AudioSource;
 class Camera;
 class MachineGun;
 class TextMesh;
-class carscript;
 
 class GameplayUI : public Component {
   public:
@@ -84,7 +83,6 @@ class GameplayUI : public Component {
     int savemeAmount = 0;
     bool isShowLoading = false;  // a scene change has begun: no more button handling
     float reloadPosition = 18;   // local x of a shown reload button (- right, + left)
-    Ref<carscript> objCarScript;
     int reloadCost = 50;
     int nosCost = 100;
     ObjectRef playerExplosion;  // scene: the vehicle takes its death explosion from here
@@ -130,6 +128,8 @@ class GameplayUI : public Component {
   private:
     void endOfLife();
     void refillLife();
+    // The vehicle's own orders (save-me blink, death, storm power) by name; how many took it.
+    int toVehicle(Name order) const;
     void setPopupBackground(bool on);
     void slide(const ObjectRef& target, float x);
     void storeSecondary(int count) const;

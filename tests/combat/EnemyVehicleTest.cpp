@@ -6,10 +6,10 @@
 #include "combat/TrafficCar.h"
 #include "combat/policecar.h"
 #include "core/GameObjectPool.h"
+#include "core/RotateObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
-#include "run/RotateObject.h"
 #include "tests/combat/EnemyTestSupport.h"
 
 namespace ir::test {

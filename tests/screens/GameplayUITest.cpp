@@ -54,7 +54,6 @@ TEST_F(HudTest, VehicleZeroOnAFreshStoreSeedsOneHundredBulletsAndHidesTheSeconda
     EXPECT_EQ(text("reloadrightcost"), "$50");
     EXPECT_EQ(text("noscost"), "$100");
     EXPECT_EQ(h.trPlayerTruck.get(), &car());
-    EXPECT_EQ(h.objCarScript.get(), &vehicle());
     EXPECT_EQ(h.trCamMain.get(), &named("Main Camera"));
     EXPECT_NE(h.camGUI.get(), nullptr);
     EXPECT_EQ(h.trLifeBar.get(), &named("GUI/top_center_lifebar/bar_green"));

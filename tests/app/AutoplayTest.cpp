@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "platform/input/Input.h"
-#include "run/Autoplay.h"
 #include "tests/run/CarscriptTestSupport.h"
 
 namespace ir::test {

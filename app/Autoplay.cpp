@@ -1,4 +1,4 @@
-#include "run/Autoplay.h"
+#include "app/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
