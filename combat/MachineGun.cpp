@@ -13,7 +13,6 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-#include "screens/GameplayUI.h"
 
 namespace ir {
 
@@ -69,7 +68,6 @@ constexpr float kEnemyStep = 2.5f;       // behind the muzzle, before and after:
 const Vec3 kPlayerRoundVelocity{0, -8, -500};
 constexpr float kEnemyPush = 10000;  // N over one physics step
 constexpr float kAutoFireDelay = 0.15f;
-constexpr std::size_t kNamePrefix = 7;  // "Weapon_"
 constexpr float kBurstLag = 0.2f;
 // Beyond this many spacing steps the clock is caught up in one jump (same result, no long loop).
 constexpr float kMaxSpacingSteps = 1000;
@@ -118,14 +116,6 @@ void MachineGun::onStart() {
             ps->setEmissionEnabled(false);
             break;
         }
-    }
-
-    const std::string& name = object().name();
-    if (isPlayerBullet && name.size() > kNamePrefix) {
-        const std::string_view side = std::string_view(name).substr(kNamePrefix);
-        GameplayUI* hud = objGamePlayUI ? objGamePlayUI->getComponent<GameplayUI>() : nullptr;
-        if (hud && side == "Primary") bulletsLeft = hud->rightsideAmmos;
-        if (hud && side == "Secondary") bulletsLeft = hud->leftsideAmmos;
     }
 
     switch (guntype) {
@@ -212,6 +202,10 @@ void MachineGun::StartFiring() {
 
 void MachineGun::StopFiring() {
     cancelInvoke(fireOp());
+}
+
+void MachineGun::takeHudCount(int rounds) {
+    if (isPlayerBullet) bulletsLeft = rounds;
 }
 
 void MachineGun::AddBullets(int bullets) {

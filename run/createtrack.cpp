@@ -1,6 +1,6 @@
 #include "run/createtrack.h"
 
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
@@ -169,12 +169,12 @@ void createtrack::AddWeaponsCollectibleSecondary() {
 
 void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup) {
     SceneObject* holder = weapon.get();
-    const MachineGun* gun = holder ? holder->getComponent<MachineGun>() : nullptr;
+    const Armament* gun = holder ? holder->getComponent<Armament>() : nullptr;
     if (!gun) {
         log::error("createtrack: no weapon to drop \"" + pickup + "\" for");
         return;
     }
-    if (gun->bulletsLeft >= below) return;
+    if (gun->roundsLeft() >= below) return;
     const Camera* cam = Camera::main();
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);

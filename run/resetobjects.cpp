@@ -1,6 +1,6 @@
 #include "run/resetobjects.h"
 
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
 #include "core/RunState.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
@@ -37,7 +37,7 @@ void resetobjects::onFrame() {
         return;
     }
     // A recycled turret or enemy vehicle must not go on shooting from inside its pool.
-    for (MachineGun* gun : object().getComponentsInChildren<MachineGun>(true)) gun->StopFiring();
+    for (Armament* gun : object().getComponentsInChildren<Armament>(true)) gun->stopAutomaticFire();
     object().setActive(false);
 }
 

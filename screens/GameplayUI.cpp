@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "animation/FadeEffects.h"
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
 #include "core/CommonFunctions.h"
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
@@ -86,7 +87,7 @@ IR_COMPONENT(GameplayUI) {
     c.op("WaitForGameOver", &GameplayUI::WaitForGameOver);
     c.op("MainMenu", &GameplayUI::MainMenu);
     c.op("Restart", &GameplayUI::Restart);
-    c.startOrder(-10);  // before the weapons, which copy the counts at their start
+    c.startOrder(-10);  // before the weapons, which it hands their counts
 }
 
 namespace {
@@ -234,6 +235,12 @@ void GameplayUI::onStart() {
     show(tmLeftAmmos1, std::to_string(rightsideAmmos));
     show(tmLeftAmmos2, std::to_string(leftsideAmmos));
     CheckReload();
+
+    // The HUD starts first, so each weapon begins with the stored count of its side.
+    for (auto [weapon, count] :
+         {std::pair{&firePrimary_, rightsideAmmos}, std::pair{&fireSecondary_, leftsideAmmos}})
+        if (SceneObject* w = weapon->get())
+            for (Armament* a : w->getComponents<Armament>()) a->takeHudCount(count);
 }
 
 // --- every frame, paused or not ---
@@ -269,16 +276,16 @@ void GameplayUI::SetAmmo(const std::string& ammoName) {
     (primary ? rightsideAmmos : leftsideAmmos) = count;
 }
 
-MachineGun* GameplayUI::primaryWeapon() const {
+Armament* GameplayUI::primaryWeapon() const {
     SceneObject* truck = trPlayerTruck.get();
     SceneObject* w = truck ? truck->find("Weapon_Primary") : nullptr;
-    return w ? w->getComponent<MachineGun>() : nullptr;
+    return w ? w->getComponent<Armament>() : nullptr;
 }
 
-MachineGun* GameplayUI::secondaryWeapon() const {
+Armament* GameplayUI::secondaryWeapon() const {
     SceneObject* truck = trPlayerTruck.get();
     SceneObject* w = truck ? truck->find("Weapon_Secondary") : nullptr;
-    return w ? w->getComponent<MachineGun>() : nullptr;
+    return w ? w->getComponent<Armament>() : nullptr;
 }
 
 void GameplayUI::storeSecondary(int count) const {
@@ -292,30 +299,30 @@ void GameplayUI::storeSecondary(int count) const {
 void GameplayUI::UpdateBulletCounter() {
     // The side is the last fire order's, not the sender's.
     if (btnLeftClicked) {
-        const MachineGun* w = secondaryWeapon();
+        const Armament* w = secondaryWeapon();
         if (!w) return;
-        show(tmLeftAmmos2, std::to_string(w->bulletsLeft));
-        leftsideAmmos = w->bulletsLeft;
+        show(tmLeftAmmos2, std::to_string(w->roundsLeft()));
+        leftsideAmmos = w->roundsLeft();
         CheckReload();
         storeSecondary(leftsideAmmos);
     } else {
-        const MachineGun* w = primaryWeapon();
+        const Armament* w = primaryWeapon();
         if (!w) return;
-        show(tmLeftAmmos1, std::to_string(w->bulletsLeft));
-        rightsideAmmos = w->bulletsLeft;
+        show(tmLeftAmmos1, std::to_string(w->roundsLeft()));
+        rightsideAmmos = w->roundsLeft();
         CheckReload();
         if (isBulletType(strWeapon1)) Settings::current().setInt(keys::bullets, rightsideAmmos);
     }
 }
 
 void GameplayUI::BulletCounterRight() {
-    const MachineGun* w = primaryWeapon();
+    const Armament* w = primaryWeapon();
     if (!w) {
         log::error("GameplayUI: no weapon \"Weapon_Primary\" below \"playertruck\" to count");
         return;
     }
-    show(tmLeftAmmos1, std::to_string(w->bulletsLeft));
-    rightsideAmmos = w->bulletsLeft;
+    show(tmLeftAmmos1, std::to_string(w->roundsLeft()));
+    rightsideAmmos = w->roundsLeft();
     SceneObject* button = goReloadRight.get();
     if (button && rightsideAmmos > showReloadPrimaryAfter &&
         button->localPosition().x == -reloadPosition)
@@ -324,13 +331,13 @@ void GameplayUI::BulletCounterRight() {
 }
 
 void GameplayUI::BulletCounterLeft() {
-    const MachineGun* w = secondaryWeapon();
+    const Armament* w = secondaryWeapon();
     if (!w) {
         log::error("GameplayUI: no weapon \"Weapon_Secondary\" below \"playertruck\" to count");
         return;
     }
-    show(tmLeftAmmos2, std::to_string(w->bulletsLeft));
-    leftsideAmmos = w->bulletsLeft;
+    show(tmLeftAmmos2, std::to_string(w->roundsLeft()));
+    leftsideAmmos = w->roundsLeft();
     SceneObject* button = goReloadLeft.get();
     if (button && leftsideAmmos > showReloadSecondaryAfter &&
         button->localPosition().x == reloadPosition)

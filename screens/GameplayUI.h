@@ -2,7 +2,8 @@
 // The in-run HUD on "scriptObject": keeps the life bar, the two ammunition counts and their stored
 // keys, the distance and cash texts, the reload buttons, pause and resume, the end of life with
 // its paid continue, and the way out of the run. The vehicle and the weapons report here. It
-// starts before the weapons, which copy rightsideAmmos and leftsideAmmos when they start.
+// starts before the weapons and hands "Weapon_Primary" rightsideAmmos and "Weapon_Secondary"
+// leftsideAmmos at its start.
 //
 // Every scene object and display it uses is optional: a missing one skips its step. Popups and
 // the reload buttons slide along one local axis on unscaled time, so they move while paused.
@@ -17,7 +18,7 @@ namespace ir {
 
 class AudioSource;
 class Camera;
-class MachineGun;
+class Armament;
 class TextMesh;
 
 class GameplayUI : public Component {
@@ -75,8 +76,8 @@ class GameplayUI : public Component {
     ObjectRef goGameOverObjects;                           // scene
     Ref<TextMesh> tmInAppTitle, tmInAppMsg;
     ObjectRef goReloadLeft, goReloadRight;  // scene
-    int leftsideAmmos = 0;   // secondary count, read by "Weapon_Secondary" at its start
-    int rightsideAmmos = 0;  // primary count, read by "Weapon_Primary" at its start
+    int leftsideAmmos = 0;   // secondary count, handed to "Weapon_Secondary" at the start
+    int rightsideAmmos = 0;  // primary count, handed to "Weapon_Primary" at the start
     Ref<AudioSource> asbuttonclick, auReload, auReloadVoice;  // scene
     int showReloadPrimaryAfter = 20;
     int showReloadSecondaryAfter = 5;
@@ -122,8 +123,8 @@ class GameplayUI : public Component {
     Routine Restart();
 
     // The weapon below the vehicle on that side, or null.
-    MachineGun* primaryWeapon() const;
-    MachineGun* secondaryWeapon() const;
+    Armament* primaryWeapon() const;
+    Armament* secondaryWeapon() const;
 
   private:
     void endOfLife();
