@@ -20,7 +20,6 @@
 #include "platform/tween/Tween.h"
 #include "run/ObjectLookAt.h"
 #include "run/lightflicker.h"
-#include "screens/GameplayUI.h"
 
 namespace ir {
 
@@ -72,6 +71,7 @@ IR_COMPONENT(carscript) {
     c.field("cameraShot", &carscript::cameraShot);
     c.field("listOfWeapons", &carscript::listOfWeapons);
     c.field("tornadoEffect", &carscript::tornadoEffect);
+    c.field("playerExplosion", &carscript::playerExplosion);
     c.op("StartingScenario", &carscript::StartingScenario);
     c.op("StartBGMusic", &carscript::StartBGMusic);
     c.op("StopBGMusic", &carscript::StopBGMusic);
@@ -313,15 +313,6 @@ void carscript::Start_Machinegun_Seconday() {
 }
 
 void carscript::WaitCall() {
-    SceneObject* hudObject = objGamePlayUI.get();
-    const GameplayUI* hud = hudObject ? hudObject->getComponent<GameplayUI>() : nullptr;
-    if (!hud) {
-        // A scene without "scriptObject" has no run to end (the vehicle line-up, say).
-        if (hudObject)
-            log::error("carscript: no GameplayUI on \"scriptObject\" to take the explosion from");
-        return;
-    }
-    playerExplosion = hud->playerExplosion;
     if (SceneObject* fx = playerExplosion.get()) fx->setActive(true);
 }
 

@@ -85,8 +85,8 @@ class carscript : public Component {
     std::vector<ObjectRef> cameraShot;     // scene: cameras of the death sequence
     std::vector<ObjectRef> listOfWeapons;  // scene: primary, then secondary weapon object
     Vec3 lastPosition{0};
-    ObjectRef playerExplosion;
-    ObjectRef tornadoEffect;  // scene
+    ObjectRef playerExplosion;  // scene: the death explosion
+    ObjectRef tornadoEffect;    // scene
     ObjectRef objGamePlayUI;
     ObjectRef objLight;
     Ref<Camera> mainCamera;

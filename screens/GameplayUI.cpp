@@ -67,7 +67,6 @@ IR_COMPONENT(GameplayUI) {
     c.field("showReloadSecondaryAfter", &GameplayUI::showReloadSecondaryAfter);
     c.field("reloadCost", &GameplayUI::reloadCost);
     c.field("nosCost", &GameplayUI::nosCost);
-    c.field("playerExplosion", &GameplayUI::playerExplosion);
     c.op("SetAmmo", &GameplayUI::SetAmmo);
     c.op("LifebarMinus", &GameplayUI::LifebarMinus);
     c.op("UpdateBulletCounter", &GameplayUI::UpdateBulletCounter);

@@ -86,7 +86,6 @@ class GameplayUI : public Component {
     float reloadPosition = 18;   // local x of a shown reload button (- right, + left)
     int reloadCost = 50;
     int nosCost = 100;
-    ObjectRef playerExplosion;  // scene: the vehicle takes its death explosion from here
     std::string purchasedAmmoname;
     int purchasedAmmoNumbers = 0;
     int purchasedCashValue = 0;

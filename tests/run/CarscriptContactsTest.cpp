@@ -330,7 +330,7 @@ TEST_F(VehicleStormTest, PausedFramesNeitherBlinkNorCountTheStorm) {
 
 // --- the explosion and the death ---
 
-TEST_F(VehicleTest, TheDeathExplosionComesFromTheHudAQuarterSecondAfterStart) {
+TEST_F(VehicleTest, TheDeathExplosionNamedInTheSceneComesOnAQuarterSecondAfterStart) {
     content.write("resources/Prefabs/Effects/explosions/fireafterexplosion.yaml",
                   "name: fireafterexplosion\n");
     load(runScene(R"(  - name: explosion
@@ -338,14 +338,13 @@ TEST_F(VehicleTest, TheDeathExplosionComesFromTheHudAQuarterSecondAfterStart) {
   - name: shot1
     components: [{Camera: {}}]
 )",
-                  "{carscript: {cameraShot: [{ref: shot1}]}}", false,
-                  "[{GameplayUI: {playerExplosion: {ref: explosion}}}]"));
+                  "{carscript: {cameraShot: [{ref: shot1}], playerExplosion: {ref: explosion}}}"));
     named("shot1").getComponent<Camera>()->setEnabled(false);
-    run(12);
-    EXPECT_FALSE(vehicle().playerExplosion);
-    run(2);
     SceneObject& fx = named("explosion");
     EXPECT_EQ(vehicle().playerExplosion.get(), &fx);
+    run(12);
+    EXPECT_FALSE(fx.activeSelf());
+    run(2);
     EXPECT_TRUE(fx.activeSelf());
 
     fx.setActive(false);

@@ -59,10 +59,12 @@ class Rig {
     }
     ~Rig() { Settings::setCurrent(nullptr); }
 
-    // "scriptObject", a stand-in player at `player` and `objects` (YAML list items).
+    // "scriptObject", the death explosion the vehicle templates name, a stand-in player at
+    // `player` and `objects` (YAML list items).
     void load(Vec3 player, const std::string& objects) {
         const std::string yaml =
-            "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
+            "objects:\n  - name: scriptObject\n  - name: playerExplosion\n    active: false\n"
+            "  - name: playertruck\n    tag: Player\n"
             "    position: [" +
             std::to_string(player.x) + ", 0, " + std::to_string(player.z) +
             "]\n    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
