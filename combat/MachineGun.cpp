@@ -153,28 +153,23 @@ void MachineGun::onLateFrame() {
 
 void MachineGun::Fire_Primary() {
     log::plain("sent message to fire left");
-    trSpoint = PrimaryShootPoint;
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
-    else
-        chooseMuzzleIfNone();
-    startRoutine(Weapon_Fire());
+    fireFrom(PrimaryShootPoint);
 }
 
 void MachineGun::Fire_Secondary() {
-    trSpoint = SecondaryShootPoint;
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
-    else
-        chooseMuzzleIfNone();
-    startRoutine(Weapon_Fire());
+    fireFrom(SecondaryShootPoint);
 }
 
 void MachineGun::Fire() {
-    // The muzzle's position is read again, as the two muzzle orders do: kept as the last round
-    // left it, a turret firing every frame would create its rounds further away with each one.
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
+    fireFrom(trSpoint);
+}
+
+void MachineGun::fireFrom(ObjectRef muzzle) {
+    trSpoint = muzzle;
+    // The muzzle's position is read with every order, "Fire" too: kept as the last round left
+    // it, a turret firing every frame would create its rounds further away with each one.
+    if (SceneObject* at = trSpoint.get())
+        vBulletPosition = at->position();
     else
         chooseMuzzleIfNone();
     startRoutine(Weapon_Fire());

@@ -74,6 +74,8 @@ class MachineGun : public Component, public Armament {
 
   private:
     IR_COMPONENT_ACCESS(MachineGun);
+    // Fire_Primary, Fire_Secondary and Fire: a burst from that muzzle (null: the primary one).
+    void fireFrom(ObjectRef muzzle);
     Routine Weapon_Fire();
     void fireOneRound();
     void ejectShell();

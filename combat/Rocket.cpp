@@ -18,24 +18,14 @@ constexpr float kHitSpeed = 50;
 constexpr float kRoadHeight = 0.7f;
 }  // namespace
 
-void Rocket::onCreate() {
-    projectile::useContinuousDetection(object());
-}
-
 void Rocket::onCollisionBegin(const Collision& collision) {
-    if (killed_) return;
+    if (killed()) return;
     RunState::current().carInitialSpeed = kHitSpeed;
     if (!explosion.empty()) {
         const Vec3 p = projectile::firstContactPoint(collision, object());
         world().instantiate(explosion.path, {p.x, kRoadHeight, p.z}, Quat{1, 0, 0, 0});
     }
     Kill();
-}
-
-void Rocket::Kill() {
-    if (killed_) return;
-    killed_ = true;
-    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir

@@ -5,6 +5,7 @@
 #include "combat/AdjascentObject.h"
 #include "combat/MachineGun.h"
 #include "core/RunState.h"
+#include "core/SceneLookup.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
@@ -22,10 +23,6 @@ const Name kDetonateChild("DetonateChild");
 const Name kDecreasePlayerLife("DecreasePlayerLife");
 const Name kFirePrimary("Fire_Primary");
 
-void setCamera(const ObjectRef& ref, bool on) {
-    if (SceneObject* o = ref.get())
-        if (Camera* cam = o->getComponent<Camera>()) cam->setEnabled(on);
-}
 }  // namespace
 
 IR_COMPONENT(policecar) {
@@ -167,12 +164,12 @@ void policecar::FireBullet() {
 void policecar::ChangeCameraShot() {
     if (Random::range(0, 2) != 0 || cameraShot.empty()) return;
     cameraNo = Random::range(0, static_cast<int>(cameraShot.size()));
-    setCamera(cameraShot[static_cast<std::size_t>(cameraNo)], true);
+    setCameraEnabled(cameraShot[static_cast<std::size_t>(cameraNo)], true);
     invoke(kStopCameraShot, kCameraShotSeconds);
 }
 
 void policecar::StopCameraShot() {
-    for (const ObjectRef& shot : cameraShot) setCamera(shot, false);
+    for (const ObjectRef& shot : cameraShot) setCameraEnabled(shot, false);
 }
 
 }  // namespace ir

@@ -20,10 +20,6 @@ constexpr float kHitSpeed = 50;
 constexpr int kPushMin = 5000, kPushEnd = 7000;  // N over one physics step, upper bound excluded
 }  // namespace
 
-void sentryBullets::onCreate() {
-    projectile::useContinuousDetection(object());
-}
-
 void sentryBullets::onStart() {
     const float push = static_cast<float>(world().rng().range(kPushMin, kPushEnd));
     if (auto* body = object().getComponent<Rigidbody>())
@@ -31,7 +27,7 @@ void sentryBullets::onStart() {
 }
 
 void sentryBullets::onCollisionBegin(const Collision& collision) {
-    if (killed_) return;
+    if (killed()) return;
     RunState::current().carInitialSpeed = kHitSpeed;
     const ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts[0];
     if (!explosion.empty()) {
@@ -44,12 +40,6 @@ void sentryBullets::onCollisionBegin(const Collision& collision) {
         if (n != "ground" && n != "road" && n != "playertruck") hit->setActive(false);
     }
     Kill();
-}
-
-void sentryBullets::Kill() {
-    if (killed_) return;
-    killed_ = true;
-    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -49,20 +50,9 @@ constexpr const char* kSoundObjects[carscript::kSoundSlots] = {
 
 constexpr Vec3 kIntroCameraAngles{18, 180, 0};
 
-// Objects the vehicle switches on or off may start inactive, so they are found either way.
-SceneObject* findNamed(const World& world, std::string_view path) {
-    if (SceneObject* o = world.find(path)) return o;
-    return world.findIncludingInactive(path);
-}
-
 void activateWithChildren(SceneObject& o) {
     o.setActive(true);
     for (SceneObject* child : o.children()) activateWithChildren(*child);
-}
-
-void setCameraEnabled(const ObjectRef& ref, bool enabled) {
-    if (SceneObject* o = ref.get())
-        if (Camera* cam = o->getComponent<Camera>()) cam->setEnabled(enabled);
 }
 
 }  // namespace

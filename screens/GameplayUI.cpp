@@ -10,6 +10,7 @@
 #include "core/Armament.h"
 #include "core/CommonFunctions.h"
 #include "core/RunState.h"
+#include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -144,11 +145,6 @@ void setActive(const ObjectRef& ref, bool active) {
 void play(const Ref<AudioSource>& source) {
     if (AudioSource* s = source.get())
         if (s->isActiveAndEnabled()) s->play();
-}
-
-SceneObject* findNamed(const World& world, std::string_view path) {
-    if (SceneObject* o = world.find(path)) return o;
-    return world.findIncludingInactive(path);
 }
 
 TweenOptions slideOptions(float seconds, std::string_view onComplete = {}, ObjectRef target = {}) {
@@ -297,51 +293,51 @@ void GameplayUI::storeSecondary(int count) const {
 
 void GameplayUI::UpdateBulletCounter() {
     // The side is the last fire order's, not the sender's.
-    if (btnLeftClicked) {
-        const Armament* w = secondaryWeapon();
-        if (!w) return;
-        show(tmLeftAmmos2, std::to_string(w->roundsLeft()));
-        leftsideAmmos = w->roundsLeft();
-        CheckReload();
-        storeSecondary(leftsideAmmos);
-    } else {
-        const Armament* w = primaryWeapon();
-        if (!w) return;
-        show(tmLeftAmmos1, std::to_string(w->roundsLeft()));
-        rightsideAmmos = w->roundsLeft();
-        CheckReload();
-        if (isBulletType(strWeapon1)) Settings::current().setInt(keys::bullets, rightsideAmmos);
-    }
+    const bool secondary = btnLeftClicked;
+    if (!readCount(secondary)) return;
+    CheckReload();
+    storeCount(secondary);
 }
 
 void GameplayUI::BulletCounterRight() {
-    const Armament* w = primaryWeapon();
-    if (!w) {
-        log::error("GameplayUI: no weapon \"Weapon_Primary\" below \"playertruck\" to count");
-        return;
-    }
-    show(tmLeftAmmos1, std::to_string(w->roundsLeft()));
-    rightsideAmmos = w->roundsLeft();
-    SceneObject* button = goReloadRight.get();
-    if (button && rightsideAmmos > showReloadPrimaryAfter &&
-        button->localPosition().x == -reloadPosition)
-        Tween::moveTo(*button, TweenGoal::x(kReloadHiddenX), slideOptions(kSlideSeconds));
-    if (isBulletType(strWeapon1)) Settings::current().setInt(keys::bullets, rightsideAmmos);
+    refilled(false);
 }
 
 void GameplayUI::BulletCounterLeft() {
-    const Armament* w = secondaryWeapon();
-    if (!w) {
-        log::error("GameplayUI: no weapon \"Weapon_Secondary\" below \"playertruck\" to count");
+    refilled(true);
+}
+
+bool GameplayUI::readCount(bool secondary) {
+    const Armament* w = secondary ? secondaryWeapon() : primaryWeapon();
+    if (!w) return false;
+    int& count = secondary ? leftsideAmmos : rightsideAmmos;
+    count = w->roundsLeft();
+    show(secondary ? tmLeftAmmos2 : tmLeftAmmos1, std::to_string(count));
+    return true;
+}
+
+void GameplayUI::storeCount(bool secondary) const {
+    if (secondary)
+        storeSecondary(leftsideAmmos);
+    else if (isBulletType(strWeapon1))
+        Settings::current().setInt(keys::bullets, rightsideAmmos);
+}
+
+void GameplayUI::refilled(bool secondary) {
+    if (!readCount(secondary)) {
+        log::error(std::string("GameplayUI: no weapon \"") +
+                   (secondary ? "Weapon_Secondary" : "Weapon_Primary") +
+                   "\" below \"playertruck\" to count");
         return;
     }
-    show(tmLeftAmmos2, std::to_string(w->roundsLeft()));
-    leftsideAmmos = w->roundsLeft();
-    SceneObject* button = goReloadLeft.get();
-    if (button && leftsideAmmos > showReloadSecondaryAfter &&
-        button->localPosition().x == reloadPosition)
-        Tween::moveTo(*button, TweenGoal::x(-kReloadHiddenX), slideOptions(kSlideSeconds));
-    storeSecondary(leftsideAmmos);
+    // Refilled above its threshold, a shown reload button slides away (the right one to +x).
+    SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+    const int count = secondary ? leftsideAmmos : rightsideAmmos;
+    const int threshold = secondary ? showReloadSecondaryAfter : showReloadPrimaryAfter;
+    const float side = secondary ? 1.0f : -1.0f;
+    if (button && count > threshold && button->localPosition().x == side * reloadPosition)
+        Tween::moveTo(*button, TweenGoal::x(-side * kReloadHiddenX), slideOptions(kSlideSeconds));
+    storeCount(secondary);
 }
 
 // --- reload buttons ---

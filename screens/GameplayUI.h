@@ -133,6 +133,11 @@ class GameplayUI : public Component {
     void setPopupBackground(bool on);
     void slide(const ObjectRef& target, float x);
     void storeSecondary(int count) const;
+    // One ammunition counter (secondary: the left one): its weapon's count read into it and its
+    // text, false without the weapon; its stored key; a refill reported by the vehicle.
+    bool readCount(bool secondary);
+    void storeCount(bool secondary) const;
+    void refilled(bool secondary);
     Routine leave(const char* scene);
 
     ObjectRef firePrimary_, fireSecondary_;  // "Weapon_Primary" / "Weapon_Secondary"
