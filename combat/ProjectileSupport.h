@@ -34,6 +34,8 @@ Quat upAlong(Vec3 direction);
 // explosion template, and one end however often it is asked for (a contact, "Kill").
 class LauncherRound : public Component {
   public:
+    static constexpr float kHitSpeed = 50;  // the player vehicle's speed after a hit anywhere
+
     ResourcePath explosion;
 
     void onCreate();

@@ -14,7 +14,6 @@ IR_COMPONENT(Rocket) {
 }
 
 namespace {
-constexpr float kHitSpeed = 50;
 constexpr float kRoadHeight = 0.7f;
 }  // namespace
 

@@ -16,7 +16,6 @@ IR_COMPONENT(sentryBullets) {
 }
 
 namespace {
-constexpr float kHitSpeed = 50;
 constexpr int kPushMin = 5000, kPushEnd = 7000;  // N over one physics step, upper bound excluded
 }  // namespace
 
