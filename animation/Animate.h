@@ -129,7 +129,8 @@ class Animate : public Component {
     // quad. They are Penner functions, so their third argument is the change.
     static const std::array<EaseFloat, 4> FloatDelegates;
 
-    // A one-shot request: the next sequence to reach a step boundary ends there.
+    // A one-shot request: the next sequence to reach a step boundary ends there. A request still
+    // pending when the scene's animator goes is dropped with it.
     static inline bool StopSequence = false;
 
     // The registry: top-level keyframes in the order they were started.

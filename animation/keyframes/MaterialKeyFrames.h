@@ -30,7 +30,8 @@ class Animate::AlphaToParam : public Animate::IAnimateKeyFrame {
     std::shared_ptr<ir::Material> Target;
     float Speed;  // the duration in seconds
 
-    void Start() override {}
+    // An ended tween plays again from its start, its delay counted from now.
+    void Start() override;
     void Stop() override {}
     bool Update() override {
         DetectDelay();

@@ -122,13 +122,8 @@ template <class TweenT>
 EasedVectorKeyFrame<TweenT>::EasedVectorKeyFrame(int id, ObjectRef src, Vec3 dst, float seconds,
                                                  float delay, Ease ease)
     : Source(src), Id(id), tween(std::make_shared<TweenT>()) {
-    tween->ease = ease;
-    tween->totalTime = seconds;
     tween->tweenValue = dst;
-    tween->setStartTime(Time::time());
-    tween->delay = delay;
-    tween->setCanStart(delay == 0);
-    tween->Init();
+    tween->Schedule(seconds, delay, ease);
 }
 
 template <class TweenT>
@@ -137,9 +132,13 @@ void EasedVectorKeyFrame<TweenT>::capture() {
 }
 
 template <class TweenT>
+void EasedVectorKeyFrame<TweenT>::Start() {
+    if (tween->ended()) tween->Replay();
+}
+
+template <class TweenT>
 void EasedVectorKeyFrame<TweenT>::DetectDelay() {
-    if (!tween->canStart() && Time::time() > tween->startTime() + tween->delay)
-        tween->setCanStart(true);
+    tween->DetectDelay();
 }
 
 template <class TweenT>
@@ -147,13 +146,10 @@ bool EasedVectorKeyFrame<TweenT>::UpdateTween() {
     SceneObject* o = Source.get();
     if (!o || tween->ended()) return false;
     if (!tween->canStart()) return true;
-    const float now = Time::time();
-    const float begin = tween->startTime() + tween->delay;
-    const float d = tween->totalTime;
-    if (d > 0 && now <= begin + d) {
-        const float t = std::clamp(now - begin, 0.0f, d);
-        apply(*o, Equations::ChangeVector(t, tween->startValue,
-                                          tween->tweenValue - tween->startValue, d, tween->ease));
+    if (float t = 0; tween->CurveTime(t)) {
+        apply(*o,
+              Equations::ChangeVector(t, tween->startValue, tween->tweenValue - tween->startValue,
+                                      tween->totalTime, tween->ease));
         return true;
     }
     tween->setEnded(true);

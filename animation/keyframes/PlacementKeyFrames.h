@@ -9,8 +9,9 @@
 // Exponential approach (RotateAround, AnnRotateTo): each frame closes the fraction
 // frame step x Speed of what is left.
 // Eased tweens (the *Param kinds): a tween object filled at construction, evaluated against the
-// game clock; the clock starts at construction, not at Start(). A tween never evaluates past its
-// duration: the frame that passes the end applies the end value exactly.
+// game clock; the clock starts at construction, not at Start(), except that starting one that has
+// ended replays it from its start value with the clock starting anew. A tween never evaluates past
+// its duration: the frame that passes the end applies the end value exactly.
 //
 // A Speed or duration of zero or less applies the end value on the first update. A target that is
 // gone ends the keyframe.
@@ -99,7 +100,8 @@ class EasedVectorKeyFrame : public Animate::IAnimateKeyFrame {
     ObjectRef Source;
     int Id;
 
-    void Start() override {}
+    // A tween that has ended plays again from its start, its delay counted from now.
+    void Start() override;
     void Stop() override {}
     bool Update() override {
         DetectDelay();

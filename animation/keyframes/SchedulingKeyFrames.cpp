@@ -32,6 +32,8 @@ Animate::SequenceKeyFrame::SequenceKeyFrame(int id, std::vector<KeyFramePtr> key
     : KeyFrames(withoutNulls(std::move(keyFrames), "SequenceKeyFrame", id)), Id(id) {}
 
 void Animate::SequenceKeyFrame::Start() {
+    ++runs_;
+    running_ = true;
     index = 0;
     if (!KeyFrames.empty()) KeyFrames[0]->Start();
 }
@@ -41,7 +43,10 @@ bool Animate::SequenceKeyFrame::Update() {
     // A copy: a subscriber told of the completion may change KeyFrames.
     KeyFramePtr child = KeyFrames[static_cast<std::size_t>(index)];
     if (child->Update()) return true;
+    const std::uint64_t run = runs_;
     reportFinished(child->GetId());
+    // Stopped, replaced or restarted by a subscriber: this run starts nothing more.
+    if (run != runs_) return running_;
     child->Stop();
     ++index;
     if (index >= static_cast<int>(KeyFrames.size()) || StopSequence) {
@@ -51,6 +56,11 @@ bool Animate::SequenceKeyFrame::Update() {
     }
     KeyFrames[static_cast<std::size_t>(index)]->Start();
     return true;
+}
+
+void Animate::SequenceKeyFrame::Stop() {
+    ++runs_;
+    running_ = false;
 }
 
 bool Animate::SequenceKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {

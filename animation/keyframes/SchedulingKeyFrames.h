@@ -12,7 +12,8 @@ namespace ir::anim {
 
 // Plays its children one after another; the next child starts in the frame in which the one
 // before completes and is first updated in the following frame. Stopping or replacing a running
-// sequence leaves its current child as it is. An empty sequence completes on its first update.
+// sequence leaves its current child as it is and starts no further one, also when a Finished
+// subscriber does it. An empty sequence completes on its first update.
 class Animate::SequenceKeyFrame : public Animate::IAnimateKeyFrame {
   public:
     SequenceKeyFrame(int id, std::vector<KeyFramePtr> keyFrames);
@@ -22,11 +23,15 @@ class Animate::SequenceKeyFrame : public Animate::IAnimateKeyFrame {
     int Id;
 
     void Start() override;
-    void Stop() override {}
+    void Stop() override;
     bool Update() override;
     // Another sequence with the same identifier, or whatever the current child matches.
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
     int GetId() const override { return Id; }
+
+  private:
+    std::uint64_t runs_ = 0;  // counts starts and stops
+    bool running_ = false;
 };
 
 // Starts all of its children together and runs until the last completes. A completed child is
