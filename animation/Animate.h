@@ -63,6 +63,16 @@ class Animate : public Component {
         std::uint64_t walkStamp_ = 0;  // the registry walk that last updated it
     };
 
+    // What the animator's own keyframe kinds share: the identifier Finished reports, and a Stop()
+    // that leaves things where they are (kinds that must undo something override it).
+    class KeyFrameBase : public IAnimateKeyFrame {
+      public:
+        explicit KeyFrameBase(int id) : Id(id) {}
+        int Id;
+        void Stop() override {}
+        int GetId() const override { return Id; }
+    };
+
     // An instantaneous action of a command group.
     class ICommand {
       public:

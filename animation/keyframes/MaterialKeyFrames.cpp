@@ -25,7 +25,7 @@ Color toColor(Vec4 v) {
 
 Animate::AlphaToParam::AlphaToParam(int id, std::shared_ptr<ir::Material> target, float destination,
                                     float seconds, float delay, Ease ease)
-    : Id(id),
+    : KeyFrameBase(id),
       Target(std::move(target)),
       Speed(seconds),
       tween(std::make_shared<TweenAlphaObject>()) {

@@ -121,7 +121,7 @@ namespace detail {
 template <class TweenT>
 EasedVectorKeyFrame<TweenT>::EasedVectorKeyFrame(int id, ObjectRef src, Vec3 dst, float seconds,
                                                  float delay, Ease ease)
-    : Source(src), Id(id), tween(std::make_shared<TweenT>()) {
+    : KeyFrameBase(id), Source(src), tween(std::make_shared<TweenT>()) {
     tween->tweenValue = dst;
     tween->Schedule(seconds, delay, ease);
 }

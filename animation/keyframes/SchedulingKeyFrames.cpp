@@ -29,7 +29,7 @@ void reportFinished(int id) {
 // --- sequence ---
 
 Animate::SequenceKeyFrame::SequenceKeyFrame(int id, std::vector<KeyFramePtr> keyFrames)
-    : KeyFrames(withoutNulls(std::move(keyFrames), "SequenceKeyFrame", id)), Id(id) {}
+    : KeyFrameBase(id), KeyFrames(withoutNulls(std::move(keyFrames), "SequenceKeyFrame", id)) {}
 
 void Animate::SequenceKeyFrame::Start() {
     ++runs_;
@@ -74,7 +74,7 @@ bool Animate::SequenceKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
 // --- simultaneous group ---
 
 Animate::SimultaneousKeyFrame::SimultaneousKeyFrame(int id, std::vector<KeyFramePtr> keyFrames)
-    : KeyFrames(withoutNulls(std::move(keyFrames), "SimultaneousKeyFrame", id)), Id(id) {}
+    : KeyFrameBase(id), KeyFrames(withoutNulls(std::move(keyFrames), "SimultaneousKeyFrame", id)) {}
 
 void Animate::SimultaneousKeyFrame::Start() {
     ++starts_;
@@ -113,7 +113,7 @@ bool Animate::SimultaneousKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
 // --- delayed start ---
 
 Animate::TimeKeyFrame::TimeKeyFrame(int id, float startTime, KeyFramePtr keyFrame)
-    : StartTime(startTime), KeyFrame(std::move(keyFrame)), Id(id) {
+    : KeyFrameBase(id), StartTime(startTime), KeyFrame(std::move(keyFrame)) {
     if (!KeyFrame) log::error("TimeKeyFrame " + std::to_string(id) + " has no keyframe to start");
 }
 
@@ -159,7 +159,7 @@ bool Animate::InvokeDelagate::Update() {
 }
 
 Animate::CommandGroupKeyFrame::CommandGroupKeyFrame(int id, std::vector<CommandPtr> commands)
-    : Id(id), Commands(withoutNulls(std::move(commands), "CommandGroupKeyFrame", id)) {}
+    : KeyFrameBase(id), Commands(withoutNulls(std::move(commands), "CommandGroupKeyFrame", id)) {}
 
 void Animate::CommandGroupKeyFrame::Start() {
     for (const CommandPtr& c : Commands) c->Execute();
