@@ -67,6 +67,16 @@ void TweenExtrasDemo::onFrame() {
     up.totalTime = interval * 0.6f;
     up.ease = hops_ % 2 ? Ease::EaseOutQuad : Ease::EaseOutBounce;
     t->TweenPosition(up);
+    // And a tilt and a fade of the same kind made at run time, alternating with each hop.
+    TweenRotationObject tilt;
+    tilt.tweenValue = Vec3(0, 0, hops_ % 2 ? 30.0f : 0.0f);
+    tilt.totalTime = interval * 0.5f;
+    tilt.ease = Ease::EaseInOutSine;
+    t->TweenRotation(tilt);
+    TweenAlphaObject fade;
+    fade.tweenValue = hops_ % 2 ? 0.4f : 1.0f;
+    fade.totalTime = interval * 0.5f;
+    t->TweenAlpha(fade);
     log::plain("TweenExtrasDemo: hop " + std::to_string(hops_));
 }
 

@@ -2,7 +2,8 @@
 // The eased keyframes and the tween player's runtime calls, for the Tweens scene: at its start it
 // turns `turner` and scales `grower` with the animator's eased RotateTo and ScaleTo, and fades a
 // material of its own onto `fader` with AlphaTo; every `interval` seconds it gives `player`'s
-// TavroTween a new position tween (TweenPosition), logging "TweenExtrasDemo: hop <n>"; and
+// TavroTween a new position, rotation and alpha tween (TweenPosition, TweenRotation, TweenAlpha),
+// logging "TweenExtrasDemo: hop <n>"; and
 // `grower` rocks along z on the interpolation helpers (Sinerp out, Coserp back).
 #include <memory>
 

@@ -68,13 +68,21 @@ const DemoCase kCases[] = {
          // Turned by AnnRotateTo: five bursts, a quarter each, so well off its start.
          EXPECT_GT(std::abs(deltaAngle(clone->localEulerAngles().z, 0)), 45);
      }},
-    {"Tweens", 300,
+    {"Tweens", 360,
      [](World& w, Seen& s) {
-         if (SceneObject* o = w.find("hopper")) s.maxY = std::max(s.maxY, o->position().y);
+         if (SceneObject* o = w.find("hopper")) {
+             s.maxY = std::max(s.maxY, o->position().y);
+             const float a = o->getComponent<Renderer>()->drawnMaterial()->mainColor().a;
+             s.minAlpha = std::min(s.minAlpha, a);
+         }
      },
      [](World& w, const LogCapture& log, const Seen& s) {
          EXPECT_TRUE(log.contains("TweenExtrasDemo: hop 2"));
          EXPECT_GT(s.maxY, 1.2f);  // the run-time tween lifted it from 0.4
+         SceneObject* hopper = w.find("hopper");
+         EXPECT_NEAR(hopper->eulerAngles().z, 0, 0.5f);  // tilted on odd hops, back on even
+         EXPECT_NEAR(hopper->getComponent<Renderer>()->drawnMaterial()->mainColor().a, 1, 1e-3f);
+         EXPECT_NEAR(s.minAlpha, 0.4f, 1e-3f);  // faded on the odd hops
          SceneObject* back = w.find("cube_back");
          ASSERT_NE(back, nullptr);
          EXPECT_NE(back->position().y, 0.5f);
