@@ -61,7 +61,7 @@ bool Animate::AlphaToParam::UpdateTween() {
 }
 
 bool Animate::AlphaToParam::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(AlphaToParam) && static_cast<const AlphaToParam&>(obj).Id == Id;
+    return support::sameKind(*this, obj, &AlphaToParam::Id);
 }
 
 // --- ColorLerp ---
@@ -86,7 +86,7 @@ bool Animate::ColorLerp::Update() {
 }
 
 bool Animate::ColorLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(ColorLerp) && static_cast<const ColorLerp&>(obj).Id == Id;
+    return support::sameKind(*this, obj, &ColorLerp::Id);
 }
 
 // --- TextureLerp ---
@@ -167,7 +167,7 @@ void Animate::TextureLerp::Stop() {
 }
 
 bool Animate::TextureLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(*this) && static_cast<const TextureLerp&>(obj).Target == Target;
+    return support::sameKind(*this, obj, &TextureLerp::Target);
 }
 
 void Animate::TextureLerp::ReverseNow() {

@@ -25,11 +25,6 @@ Quat normalizedOrIdentity(Quat q) {
     return len > 1e-6f ? q / len : Quat(1, 0, 0, 0);
 }
 
-template <class K>
-bool sameSource(const Animate::IAnimateKeyFrame& self, const Animate::IAnimateKeyFrame& obj) {
-    return typeid(obj) == typeid(self) &&
-           static_cast<const K&>(obj).Source == static_cast<const K&>(self).Source;
-}
 }  // namespace
 
 // --- MoveToKeyFrame ---
@@ -53,7 +48,7 @@ bool Animate::MoveToKeyFrame::Update() {
 }
 
 bool Animate::MoveToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<MoveToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &MoveToKeyFrame::Source);
 }
 
 // --- RotateToKeyFrame ---
@@ -83,7 +78,7 @@ bool Animate::RotateToKeyFrame::Update() {
 }
 
 bool Animate::RotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<RotateToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &RotateToKeyFrame::Source);
 }
 
 // --- ScaleToKeyFrame ---
@@ -111,7 +106,7 @@ bool Animate::ScaleToKeyFrame::Update() {
 }
 
 bool Animate::ScaleToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<ScaleToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &ScaleToKeyFrame::Source);
 }
 
 // --- eased tweens ---
@@ -159,7 +154,7 @@ bool EasedVectorKeyFrame<TweenT>::UpdateTween() {
 
 template <class TweenT>
 bool EasedVectorKeyFrame<TweenT>::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<EasedVectorKeyFrame<TweenT>>(*this, obj);
+    return support::sameKind(*this, obj, &EasedVectorKeyFrame<TweenT>::Source);
 }
 
 template class EasedVectorKeyFrame<TweenPositionObject>;
@@ -227,7 +222,7 @@ bool Animate::RotateAroundKeyFrame::Update() {
 }
 
 bool Animate::RotateAroundKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<RotateAroundKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &RotateAroundKeyFrame::Source);
 }
 
 // --- AnnRotateToKeyFrame ---
@@ -255,7 +250,7 @@ bool Animate::AnnRotateToKeyFrame::Update() {
 }
 
 bool Animate::AnnRotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<AnnRotateToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &AnnRotateToKeyFrame::Source);
 }
 
 }  // namespace ir::anim
