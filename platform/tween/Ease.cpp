@@ -49,33 +49,30 @@ float linearCurve(float t) {
     return t;
 }
 
-const std::array<UnitCurve, kEaseCount>& curveTable() {
-    static const std::array<UnitCurve, kEaseCount> table = [] {
-        std::array<UnitCurve, kEaseCount> c{};
-        c[0] = linearCurve;
+constexpr std::array<UnitCurve, kEaseCount> kCurves = [] {
+    std::array<UnitCurve, kEaseCount> c{};
+    c[0] = linearCurve;
 #define IR_TWEEN_EASE_SHARED(F, row, tweenRow)                \
     c[1 + 3 * (tweenRow)] = onUnitSquare<curves::EaseIn##F>;  \
     c[2 + 3 * (tweenRow)] = onUnitSquare<curves::EaseOut##F>; \
     c[3 + 3 * (tweenRow)] = onUnitSquare<curves::EaseInOut##F>;
-        IR_EASE_FAMILIES(IR_TWEEN_EASE_SHARED)
+    IR_EASE_FAMILIES(IR_TWEEN_EASE_SHARED)
 #undef IR_TWEEN_EASE_SHARED
-        c[static_cast<int>(Ease::easeInExpo)] = expoIn;
-        c[static_cast<int>(Ease::easeOutExpo)] = [](float t) { return 1 - expoIn(1 - t); };
-        c[static_cast<int>(Ease::easeInOutExpo)] = inOutOfHalves<expoIn>;
-        c[static_cast<int>(Ease::easeInOutBack)] = inOutOfHalves<backIn>;
-        c[static_cast<int>(Ease::easeInOutElastic)] = inOutOfHalves<elasticIn>;
-        c[static_cast<int>(Ease::spring)] = springCurve;
-        return c;
-    }();
-    return table;
-}
+    c[static_cast<int>(Ease::easeInExpo)] = expoIn;
+    c[static_cast<int>(Ease::easeOutExpo)] = [](float t) { return 1 - expoIn(1 - t); };
+    c[static_cast<int>(Ease::easeInOutExpo)] = inOutOfHalves<expoIn>;
+    c[static_cast<int>(Ease::easeInOutBack)] = inOutOfHalves<backIn>;
+    c[static_cast<int>(Ease::easeInOutElastic)] = inOutOfHalves<elasticIn>;
+    c[static_cast<int>(Ease::spring)] = springCurve;
+    return c;
+}();
 
 }  // namespace
 
 float ease(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     const auto i = static_cast<std::size_t>(e);
-    return i < curveTable().size() ? curveTable()[i](t) : t;
+    return i < kCurves.size() ? kCurves[i](t) : t;
 }
 
 const std::array<std::pair<const char*, int>, kEaseCount>& enumNames(Ease) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "animation/Equations.h"
+#include "platform/tween/Ease.h"
 
 namespace ir::anim {
 namespace {
@@ -87,6 +91,33 @@ TEST(EasePin, FrameworkCurvesKeepTheirExactValues) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(v.y), row.bits[i]);
         }
     }
+}
+
+// The tween facility and the animator compute a curve of the same name with the same formula,
+// except where the tween facility keeps its own on purpose (exact expo ends, per-half back and
+// elastic in-out).
+TEST(EasePin, TheTweenFacilitySharesEveryCurveButItsDeliberateOwn) {
+    const std::set<std::string> own = {"easeInExpo",    "easeOutExpo",      "easeInOutExpo",
+                                       "easeInOutBack", "easeInOutElastic", "spring"};
+    std::set<std::string> differing;
+    for (const auto& [name, value] : enumNames(ir::Ease{})) {
+        std::string animName = name;
+        animName[0] = static_cast<char>(std::toupper(animName[0]));
+        if (animName == "Linear" || animName == "Spring") {
+            if (animName == "Spring") differing.insert(name);
+            continue;
+        }
+        int animValue = -1;
+        for (const auto& [n, v] : enumNames(Ease{}))
+            if (animName == n) animValue = v;
+        ASSERT_GE(animValue, 0) << name;
+        const EaseFloat f = Equations::Function(static_cast<Ease>(animValue));
+        for (float t : {0.05f, 0.3f, 0.5f, 0.77f, 0.95f})
+            if (std::bit_cast<std::uint32_t>(ir::ease(static_cast<ir::Ease>(value), t)) !=
+                std::bit_cast<std::uint32_t>(f(t, 0, 1, 1)))
+                differing.insert(name);
+    }
+    EXPECT_EQ(differing, own);
 }
 
 }  // namespace
