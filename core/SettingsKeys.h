@@ -2,15 +2,16 @@
 // Every stored-settings key the game uses, in one place. Types in brackets.
 namespace ir::keys {
 
-inline constexpr const char* totalcash = "totalcash";        // [int] the player's cash
-inline constexpr const char* selectedtank = "selectedtank";  // [int] vehicle index 0..3
-inline constexpr const char* GameSound = "GameSound";        // [int] 1 sound on, 0 off
-inline constexpr const char* totalfights = "totalfights";    // [int] runs started
-inline constexpr const char* highscore = "highscore";        // [float] best distance shown
 // [string] the game's page in the application store and its privacy policy, opened from the
 // main menu; the menu's built-in addresses are used while these are absent
 inline constexpr const char* storePageAddress = "storePageAddress";
 inline constexpr const char* privacyPageAddress = "privacyPageAddress";
+
+inline constexpr const char* totalcash = "totalcash";              // [int] the player's cash
+inline constexpr const char* selectedtank = "selectedtank";        // [int] vehicle index 0..3
+inline constexpr const char* GameSound = "GameSound";              // [int] 1 sound on, 0 off
+inline constexpr const char* totalfights = "totalfights";          // [int] runs started
+inline constexpr const char* highscore = "highscore";              // [float] best distance shown
 inline constexpr const char* bullets = "bullets";                  // [int] MG/TG/SG ammunition
 inline constexpr const char* rockets = "rockets";                  // [int]
 inline constexpr const char* missiles = "missiles";                // [int]
