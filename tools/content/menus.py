@@ -322,7 +322,7 @@ def pedestal():
 
 def build_truck_selection():
     eye = [-6.8, -14.6, 17.6]
-    objs = outdoors(eye, [0.6, -18.1, 30.2], 40)
+    objs = outdoors(eye, [-1.0, -17.6, 30.2], 40)
     objs += [
         Obj("ground", [0, -19.75, 60], comps=[mr(
             {"primitive": "plane", "width": 800, "depth": 800, "subdivisions": 20}, None,
@@ -360,9 +360,9 @@ def build_truck_selection():
         ]),
         button("btnFreeCoins", [14.2, 8.6, 0], 9.2, 2.5, "blue", "FREE COINS  +25", 0.9,
                anchored=True),
-        button("btnPrev", [-10.5, -4.5, 0], 3.4, 3.4, "grey",
+        button("btnPrev", [-3.0, -10.9, 0], 3.4, 3.4, "grey",
                icon=lambda w, h: images.chevron_icon(w, h, -1), key="btn_prev"),
-        button("btnNext", [10.5, -4.5, 0], 3.4, 3.4, "grey",
+        button("btnNext", [3.0, -10.9, 0], 3.4, 3.4, "grey",
                icon=lambda w, h: images.chevron_icon(w, h, 1), key="btn_next"),
         button("btnBack", [-14.6, -12.2, 0], 8, 2.7, "grey", "BACK", 1.15, anchored=True),
         button("btnGo", [14.0, -12.0, 0], 9.4, 3.4, "orange", "GO!", 1.8, anchored=True),
