@@ -181,7 +181,13 @@ void MainMenuUI::showQuitPopup(bool show) {
     }
     blnpopup = show;
     popup->setActive(show);
-    if (show) popupFocus_.focus("btnQuitYes");
+    if (show) {
+        focusBeforePopup_ = focus_.focusedName();
+        focus_.clear();
+        popupFocus_.focus("btnQuitYes");
+    } else {
+        focus_.focus(focusBeforePopup_);
+    }
 }
 
 }  // namespace ir

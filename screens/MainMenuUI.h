@@ -56,6 +56,7 @@ class MainMenuUI : public Component {
 
     screens::ButtonFocus focus_, popupFocus_;
     screens::SceneExit exit_;
+    std::string focusBeforePopup_;
 };
 
 }  // namespace ir

@@ -96,6 +96,20 @@ TEST_F(MenuFlow, RightTwiceThenEnterStartsTheRunWithThePanther) {
     EXPECT_EQ(frames.back().life, 7);
 }
 
+TEST_F(MenuFlow, EscapeThenEnterOnTheMenuQuitsAndKeepsTheSettings) {
+    const std::string script = dir_ + "/keys.txt", trace = dir_ + "/trace.jsonl";
+    std::ofstream(script) << "20 key escape down\n22 key escape up\n30 key enter down\n"
+                             "32 key enter up\n";
+    GameRun r =
+        runGame("--headless --scene MainMenu --frames 1000 --input " + script + " --trace " + trace,
+                dir_ + "/data");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_LT(readTrace(trace).size(), 60u);  // it ended on the question's answer
+    std::unique_ptr<Settings> s = openSqliteSettings(dir_ + "/data/settings.db");
+    EXPECT_EQ(s->getInt("totalcash", -1), 500);
+    EXPECT_EQ(s->getInt("GameSound", -1), 1);
+}
+
 TEST(Launch, WithoutASceneTheGameOpensOnTheSplash) {
     const std::string trace =
         (std::filesystem::temp_directory_path() / "ironroad-launch.jsonl").string();
