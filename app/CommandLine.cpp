@@ -43,6 +43,10 @@ std::string usage() {
            "  --vsync on|off        wait for the display (default on)\n"
            "  --stats               print 'frames=N fps=F ms_per_frame=M' at exit\n"
            "  --content DIR         the folder holding scenes/ and resources/\n"
+           "  --ads ready|none      the stand-in ad networks fill every request or none\n"
+           "                        (default none); rewarded videos show a placeholder\n"
+           "  --verbose             also print debug lines (a line per shot, per contact);\n"
+           "                        the environment variable IRONROAD_LOG=debug does the same\n"
            "  --help                this text\n";
 }
 
@@ -108,10 +112,17 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
              o.vsync = v == "on";
              return {};
          }},
+        {"--ads",
+         [&o](const std::string& v) -> std::string {
+             if (v != "ready" && v != "none") return "--ads takes ready or none, not '" + v + "'";
+             o.adsReady = v == "ready";
+             return {};
+         }},
     };
     std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--fullscreen", &o.fullscreen},
         {"--stats", &o.stats},       {"--help", &o.help},         {"-h", &o.help},
+        {"--verbose", &o.verbose},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -26,6 +26,8 @@ struct Options {
     bool fullscreen = false;
     bool vsync = true;
     bool stats = false;
+    bool adsReady = false;  // --ads: the ad networks' stand-ins fill every request
+    bool verbose = false;   // debug log lines on the console too
     bool help = false;
     std::string contentDir;
 };

@@ -2,14 +2,18 @@
 // frame loop (headless: as fast as it goes; in a window: paced by the display).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
+#include "core/CommonFunctions.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -24,6 +28,9 @@
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/services/Social.h"
+#include "platform/services/StandInAds.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "run/Autoplay.h"
@@ -140,8 +147,21 @@ int run(const Options& o, const char* argv0) {
             std::make_unique<ScriptedInput>(std::move(script), o.windowWidth, o.windowHeight));
     else if (o.autoplay)
         input.setSource(std::make_unique<Autoplay>(world));
+    MainThreadQueue mainThread(world);  // right after input: reports arrive before any hook
     NullServices headlessServices;
     App::setBackend(&headlessServices);
+    StandInSocial social(mainThread);
+    Social::setBackend(&social);
+    CommonFunctions::resetAds();  // the identifiers come from the store just opened
+    CommonFunctions::loadAdIdentifiers();
+    // Filled field by field: GCC 12 at -O3 sees a designated initialiser's defaulted strings as
+    // uninitialised.
+    StandInAds::Config adsConfig;
+    adsConfig.ready = o.adsReady;
+    adsConfig.rewardLabel = std::to_string(CommonFunctions::kRewardCash) + " cash";
+    adsConfig.rewardedPlacements = {CommonFunctions::Secondary_rewardVideoId};
+    StandInAds ads(world, mainThread, std::move(adsConfig));
+    ads.install();
     installRenderHooks();
     SettingsFlush flush;
     TweenSystem tweens;
@@ -169,6 +189,8 @@ int run(const Options& o, const char* argv0) {
 
     int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace, input);
     App::setBackend(nullptr);
+    Social::setBackend(nullptr);
+    CommonFunctions::resetAds();  // the ad objects go before their networks
     if (code != 0) return code;
     settings->save();
     Settings::setCurrent(nullptr);
@@ -189,5 +211,14 @@ int main(int argc, char** argv) {
         std::fputs(ir::app::usage().c_str(), stdout);
         return 0;
     }
+    bool debugLines = parsed.options.verbose;
+    if (const char* level = std::getenv("IRONROAD_LOG"); level && *level) {
+        if (std::string_view(level) == "debug")
+            debugLines = true;
+        else
+            std::fprintf(stderr, "ironroad: IRONROAD_LOG takes 'debug', not '%s'; ignored\n",
+                         level);
+    }
+    ir::log::setDebugShown(debugLines);
     return ir::app::run(parsed.options, argv[0]);
 }

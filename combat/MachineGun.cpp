@@ -162,7 +162,7 @@ void MachineGun::onLateFrame() {
 // --- named operations ---
 
 void MachineGun::Fire_Primary() {
-    log::plain("sent message to fire left");
+    log::debug("sent message to fire left");
     trSpoint = PrimaryShootPoint;
     if (SceneObject* muzzle = trSpoint.get())
         vBulletPosition = muzzle->position();

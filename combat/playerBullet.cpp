@@ -65,7 +65,7 @@ GameObjectPool* playerBullet::smallExpPool() const {
 
 void playerBullet::onCollisionBegin(const Collision& collision) {
     if (killed_) return;
-    log::plain(std::string("Collision Enter = ") + nameOf(bullettype));
+    log::debug(std::string("Collision Enter = ") + nameOf(bullettype));
     SceneObject* hit = collision.object;
     // Obstacles and enemy vehicles count hits through their own triggers.
     if (hit && hit->root()->compareTag("tagObstacles")) return;

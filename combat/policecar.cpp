@@ -91,7 +91,7 @@ void policecar::onTriggerBegin(Collider& other) {
     const std::string& name = o.name();
     if (name == "playerbullet") {
         if (countResistance > 0) --countResistance;
-        log::plain("countResistance: " + std::to_string(countResistance));
+        log::debug("countResistance: " + std::to_string(countResistance));
     } else if (name == "playergrenade" || name == "playerrocket") {
         if (countResistance >= 1) countResistance -= 3;
     } else if (name == "playermissile") {

@@ -10,8 +10,6 @@
 namespace ir {
 
 int CommonFunctions::totalPlayerTrucks = 4;
-int CommonFunctions::AdsCounter = 0;
-int CommonFunctions::cntCounter = 0;
 
 namespace {
 

@@ -20,4 +20,13 @@ inline constexpr const char* showtornadohelp = "showtornadohelp";  // [int] help
 inline constexpr const char* showhollowhelp = "showhollowhelp";    // [int]
 inline constexpr const char* showlifehelp = "showlifehelp";        // [int]
 
+// [string] the accounts with the two ad networks; placeholders are used while absent
+inline constexpr const char* Primary_appId = "Primary_appId";
+inline constexpr const char* Primary_bannerId = "Primary_bannerId";
+inline constexpr const char* Primary_fullScreenId = "Primary_fullScreenId";
+inline constexpr const char* Primary_rewardVideoId = "Primary_rewardVideoId";
+inline constexpr const char* Secondary_appId = "Secondary_appId";
+inline constexpr const char* Secondary_fullscreenId = "Secondary_fullscreenId";
+inline constexpr const char* Secondary_rewardVideoId = "Secondary_rewardVideoId";
+
 }  // namespace ir::keys

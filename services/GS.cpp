@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/services/App.h"
+#include "platform/services/Social.h"
 
 namespace ir {
 
@@ -50,6 +51,19 @@ bool GS::CheckInternetConnection() {
 }
 
 void GS::submitScoreGC(int, std::int64_t, std::int64_t) {}
+
+void GS::authenticateLocalUser() {
+    Social::authenticate([](bool success) {
+        if (!success) {
+            log::plain("Authentication failed");
+            return;
+        }
+        log::plain("Authentication successful");
+        const LocalUser user = Social::localUser();
+        log::plain("Username: " + user.userName + "\nUser ID: " + user.id +
+                   "\nIsUnderage: " + (user.underage ? "True" : "False"));
+    });
+}
 
 bool StringHelper::IsNullOrEmpty(const std::string* value) {
     return !value || value->empty();

@@ -22,6 +22,11 @@ class GS {
     static Rect getBoundingRect(SceneObject* obj, Camera* cam, Rect buffer);
     static bool CheckInternetConnection();
     static void submitScoreGC(int track, std::int64_t score, std::int64_t bestTime);
+    // Signs the local user in to the platform's social and leaderboard service (the main menu
+    // does at start). The result comes at the start of a later frame and is only logged:
+    // "Authentication failed", or "Authentication successful" and a line with the user's name,
+    // identifier and underage flag. The desktop has no such service and always fails.
+    static void authenticateLocalUser();
 
   private:
     static constexpr int Size = 8;

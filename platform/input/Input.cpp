@@ -21,6 +21,19 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
 // clang-format on
 
+// In the order of PadButton.
+constexpr std::array<std::string_view, kPadButtonCount> kPadButtonNames = {
+    "a",           "b",           "x",    "y",     "start",        "back",
+    "up",          "down",        "left", "right", "leftshoulder", "rightshoulder",
+    "lefttrigger", "righttrigger"};
+
+std::string lowerCase(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
 const InputSystem* system() {
     World* world = World::currentOrNull();
     return world ? InputSystem::of(*world) : nullptr;
@@ -41,13 +54,24 @@ std::string_view keyName(Key key) {
 
 std::optional<Key> keyFromName(std::string_view name) {
     if (name.empty() || name.size() > 16) return std::nullopt;
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = lowerCase(name);
     if (lower == "back") return Key::Escape;
     if (lower == "enter") return Key::Return;
     for (std::size_t i = 0; i < kKeyNames.size(); ++i)
         if (kKeyNames[i] == lower) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::string_view padButtonName(PadButton button) {
+    const auto i = static_cast<std::size_t>(button);
+    return i < kPadButtonNames.size() ? kPadButtonNames[i] : std::string_view("?");
+}
+
+std::optional<PadButton> padButtonFromName(std::string_view name) {
+    if (name.empty() || name.size() > 16) return std::nullopt;
+    const std::string lower = lowerCase(name);
+    for (std::size_t i = 0; i < kPadButtonNames.size(); ++i)
+        if (kPadButtonNames[i] == lower) return static_cast<PadButton>(i);
     return std::nullopt;
 }
 
@@ -97,6 +121,31 @@ bool Input::getKeyDown(Key k) {
 bool Input::getKeyUp(Key k) {
     const InputSystem* s = system();
     return k < Key::Count && s && s->keyUp(k);
+}
+
+bool Input::getPadButton(PadButton b) {
+    const InputSystem* s = system();
+    return b < PadButton::Count && s && s->padButton(b);
+}
+
+bool Input::getPadButtonDown(PadButton b) {
+    const InputSystem* s = system();
+    return b < PadButton::Count && s && s->padButtonDown(b);
+}
+
+bool Input::getPadButtonUp(PadButton b) {
+    const InputSystem* s = system();
+    return b < PadButton::Count && s && s->padButtonUp(b);
+}
+
+bool Input::hasFocus() {
+    const InputSystem* s = system();
+    return !s || s->hasFocus();
+}
+
+bool Input::focusLost() {
+    const InputSystem* s = system();
+    return s && s->focusLost();
 }
 
 Vec3 Input::acceleration() {

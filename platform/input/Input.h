@@ -8,6 +8,14 @@
 // appears as touch fingerId 0 while no real touch is active (left button down = Began, moving
 // while held = Moved, held still = Stationary, up = Ended), so every on-screen control works with
 // a mouse. Without an input system in the running world everything reads as idle.
+//
+// Game controller buttons read like keys (getPadButton, with down/up edges); the triggers count
+// as pressed past kPadTriggerPress of their travel. The whole window (or, on a phone, the app)
+// losing focus cancels every touch, releases every key and button, and shows in focusLost() for
+// that one frame: the run pauses on it.
+//
+// Screen controls that must see a press and a release of one frame both (the touch dispatcher)
+// read the frame's events in order from InputSystem::frameEvents() instead of this state.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,6 +54,25 @@ std::optional<Key> keyFromName(std::string_view name);
 
 constexpr int kMouseButtons = 3;  // 0 left, 1 right, 2 middle
 
+// clang-format off
+enum class PadButton : std::uint8_t {
+    A, B, X, Y, Start, Back,
+    DpadUp, DpadDown, DpadLeft, DpadRight,
+    LeftShoulder, RightShoulder, LeftTrigger, RightTrigger,
+    Count
+};
+// clang-format on
+constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+constexpr float kPadTriggerPress = 0.5f;  // of the trigger's travel
+constexpr float kPadTriggerRelease =
+    0.4f;  // a little lower, so a trigger held there never flickers
+
+// Names as scripts write them: "a", "b", "x", "y", "start", "back", "up", "down", "left",
+// "right" (the d-pad), "leftshoulder", "rightshoulder", "lefttrigger", "righttrigger".
+std::string_view padButtonName(PadButton button);
+// Any case; nothing for an unknown name.
+std::optional<PadButton> padButtonFromName(std::string_view name);
+
 class Input {
   public:
     static int touchCount();
@@ -62,6 +89,16 @@ class Input {
     static bool getKey(Key key);
     static bool getKeyDown(Key key);
     static bool getKeyUp(Key key);
+
+    // Any game controller's button (all controllers count as one pad).
+    static bool getPadButton(PadButton button);
+    static bool getPadButtonDown(PadButton button);
+    static bool getPadButtonUp(PadButton button);
+
+    // False from the frame the window lost focus until it has it again.
+    static bool hasFocus();
+    // True in the one frame focus was lost.
+    static bool focusLost();
 
     // The device's tilt as the direction of gravity in g, in the screen's frame (x right, y up
     // the screen, z out of it): lying flat it is (0, 0, -1); tilting the right edge down gives

@@ -11,11 +11,14 @@
 namespace ir {
 
 struct InputEvent {
-    enum class Type { Key, MouseButton, MouseMove, Touch };
+    // Focus: the window gained (down) or lost (!down) focus. A source that loses focus sends
+    // the releases and cancels of everything held first.
+    enum class Type { Key, MouseButton, MouseMove, Touch, PadButton, Focus };
     Type type = Type::Key;
     Key key = Key::Space;                  // Key
     int button = 0;                        // MouseButton
-    bool down = false;                     // Key, MouseButton
+    PadButton pad = PadButton::A;          // PadButton
+    bool down = false;                     // Key, MouseButton, PadButton, Focus
     int fingerId = 0;                      // Touch: small ids, 0 first, reused once a finger lifts
     TouchPhase phase = TouchPhase::Began;  // Touch: Began, Moved, Ended or Canceled
     Vec2 position{0, 0};                   // MouseMove, Touch: pixels, bottom-left origin
@@ -32,6 +35,19 @@ struct InputEvent {
         e.type = Type::MouseButton;
         e.button = b;
         e.down = isDown;
+        return e;
+    }
+    static InputEvent padButton(PadButton b, bool isDown) {
+        InputEvent e;
+        e.type = Type::PadButton;
+        e.pad = b;
+        e.down = isDown;
+        return e;
+    }
+    static InputEvent focus(bool gained) {
+        InputEvent e;
+        e.type = Type::Focus;
+        e.down = gained;
         return e;
     }
     static InputEvent mouseMove(Vec2 p) {

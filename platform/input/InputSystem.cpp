@@ -9,6 +9,21 @@ namespace {
 bool finished(TouchPhase p) {
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
+
+// One change of a key-like control per frame; a second change of the same frame is held over.
+template <std::size_t N>
+bool changeOnce(std::size_t i, bool down, std::bitset<N>& held, std::bitset<N>& downs,
+                std::bitset<N>& ups, std::bitset<N>& heldOver) {
+    if (heldOver[i] || ((downs[i] || ups[i]) && held[i] != down)) {
+        heldOver[i] = true;
+        return false;
+    }
+    if (held[i] != down) {
+        held[i] = down;
+        (down ? downs : ups)[i] = true;
+    }
+    return true;
+}
 }  // namespace
 
 InputSystem::InputSystem(World& world, std::unique_ptr<InputSource> source)
@@ -30,11 +45,20 @@ void InputSystem::frameBegin(World& world) {
     mouseTouch_.previous = mouseTouch_.touch.position;
     keysDown_.reset();
     keysUp_.reset();
+    padDown_.reset();
+    padUp_.reset();
+    focusLost_ = false;
     std::fill(std::begin(buttonsDown_), std::end(buttonsDown_), false);
     std::fill(std::begin(buttonsUp_), std::end(buttonsUp_), false);
 
     frame_.events.clear();
     if (source_) source_->poll(world.frameCount(), frame_);
+    std::erase_if(frame_.events, [](const InputEvent& e) {
+        return (e.type == InputEvent::Type::Key && e.key >= Key::Count) ||
+               (e.type == InputEvent::Type::PadButton && e.pad >= PadButton::Count) ||
+               (e.type == InputEvent::Type::MouseButton &&
+                (e.button < 0 || e.button >= kMouseButtons));
+    });
     batch_.swap(pending_);
     pending_.clear();
     batch_.insert(batch_.end(), frame_.events.begin(), frame_.events.end());
@@ -59,25 +83,28 @@ void InputSystem::frameBegin(World& world) {
 // held-over button) keep their order in the next frame.
 void InputSystem::apply(const std::vector<InputEvent>& events) {
     std::bitset<kKeyCount> keyHeld;
+    std::bitset<kPadButtonCount> padHeld;
     bool buttonHeld[kMouseButtons] = {};
     bool mouseHeld = false;
     std::vector<int> fingersHeld;
     for (const InputEvent& e : events) {
         switch (e.type) {
-            case InputEvent::Type::Key: {
-                if (e.key >= Key::Count) break;
-                const std::size_t k = index(e.key);
-                if (keyHeld[k] || ((keysDown_[k] || keysUp_[k]) && keys_[k] != e.down)) {
-                    keyHeld[k] = true;
+            case InputEvent::Type::Key:
+                if (!changeOnce(index(e.key), e.down, keys_, keysDown_, keysUp_, keyHeld))
                     pending_.push_back(e);
-                } else if (keys_[k] != e.down) {
-                    keys_[k] = e.down;
-                    (e.down ? keysDown_ : keysUp_)[k] = true;
-                }
                 break;
-            }
+            case InputEvent::Type::PadButton:
+                if (!changeOnce(pindex(e.pad), e.down, pad_, padDown_, padUp_, padHeld))
+                    pending_.push_back(e);
+                break;
+            case InputEvent::Type::Focus:
+                if (focused_ && !e.down) {
+                    focusLost_ = true;
+                    releaseEverything();
+                }
+                focused_ = e.down;
+                break;
             case InputEvent::Type::MouseButton: {
-                if (e.button < 0 || e.button >= kMouseButtons) break;
                 const int b = e.button;
                 if (buttonHeld[b] ||
                     ((buttonsDown_[b] || buttonsUp_[b]) && buttons_[b] != e.down)) {
@@ -100,6 +127,25 @@ void InputSystem::apply(const std::vector<InputEvent>& events) {
                 break;
         }
     }
+}
+
+// Whatever the source still reports held, nothing stays down across a loss of focus.
+void InputSystem::releaseEverything() {
+    keysUp_ |= keys_;
+    keys_.reset();
+    padUp_ |= pad_;
+    pad_.reset();
+    for (int b = 0; b < kMouseButtons; ++b) {
+        if (buttons_[b]) buttonsUp_[b] = true;
+        buttons_[b] = false;
+    }
+    for (Finger& f : fingers_) {
+        if (finished(f.touch.phase)) continue;
+        f.touch.phase = TouchPhase::Canceled;
+        f.changed = true;
+    }
+    std::erase_if(pending_,
+                  [](const InputEvent& e) { return e.type != InputEvent::Type::MouseMove; });
 }
 
 void InputSystem::applyTouch(const InputEvent& e, std::vector<int>& held) {
@@ -143,7 +189,7 @@ void InputSystem::updateMouseTouch() {
     if (mouseTouchActive_) {
         t.position = mouse_;
         t.deltaPosition = mouse_ - mouseTouch_.previous;
-        if (realTouches) {
+        if (realTouches || focusLost_) {
             t.phase = TouchPhase::Canceled;
             t.deltaPosition = {0, 0};
         } else if (buttonsUp_[0] || !buttons_[0]) {

@@ -7,8 +7,12 @@
 //     finger waits for the next frame, so a tap between two frames is never lost;
 //   - a touch that got no event in a frame is Stationary, one whose position changed is Moved;
 //     Ended and Canceled touches are listed for one frame, then gone;
+//   - frameEvents() lists every event of the frame as the source reported it, in order and
+//     without that deferral (a press and a release of one frame are both there);
 //   - the mouse is touch fingerId 0 while no real touch is active; a real touch arriving while
 //     the mouse is held cancels the mouse's touch until the next press;
+//   - losing focus releases every key, button and pad button and cancels every touch, even
+//     what the source itself does not release;
 //   - when the source measures no tilt, the A and D keys lean acceleration x towards -0.6 / +0.6
 //     at 3 per second of unscaled frame time and back to 0 when released (z keeps the vector
 //     one g long), so the game steers from a keyboard.
@@ -41,6 +45,9 @@ class InputSystem : public Subsystem {
 
     void frameBegin(World& world) override;
 
+    // The events the source reported for this frame, in their order.
+    const std::vector<InputEvent>& frameEvents() const { return frame_.events; }
+
     // This frame's state (what Input returns).
     const std::vector<Touch>& touches() const { return visible_; }
     bool key(Key k) const { return keys_[index(k)]; }
@@ -49,6 +56,11 @@ class InputSystem : public Subsystem {
     bool button(int b) const { return buttons_[b]; }
     bool buttonDown(int b) const { return buttonsDown_[b]; }
     bool buttonUp(int b) const { return buttonsUp_[b]; }
+    bool padButton(PadButton b) const { return pad_[pindex(b)]; }
+    bool padButtonDown(PadButton b) const { return padDown_[pindex(b)]; }
+    bool padButtonUp(PadButton b) const { return padUp_[pindex(b)]; }
+    bool hasFocus() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
     Vec2 mousePosition() const { return mouse_; }
     Vec3 acceleration() const { return acceleration_; }
     int screenWidth() const { return frame_.screenWidth; }
@@ -61,9 +73,11 @@ class InputSystem : public Subsystem {
         bool changed = false;  // began or ended in this frame
     };
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    static std::size_t pindex(PadButton b) { return static_cast<std::size_t>(b); }
     void apply(const std::vector<InputEvent>& events);
     void applyTouch(const InputEvent& e, std::vector<int>& deferredFingers);
     void updateMouseTouch();
+    void releaseEverything();
     void updateTilt(float seconds);
 
     World& world_;
@@ -73,6 +87,9 @@ class InputSystem : public Subsystem {
     std::vector<InputEvent> batch_;
 
     std::bitset<kKeyCount> keys_, keysDown_, keysUp_;
+    std::bitset<kPadButtonCount> pad_, padDown_, padUp_;
+    bool focused_ = true;
+    bool focusLost_ = false;
     bool buttons_[kMouseButtons] = {}, buttonsDown_[kMouseButtons] = {},
          buttonsUp_[kMouseButtons] = {};
     Vec2 mouse_{0, 0};

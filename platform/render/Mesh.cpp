@@ -1,68 +1,6 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/render/GpuResource.h"
-
 namespace ir {
-
-Mesh::Mesh() : id_(gpu_resources::newId()) {}
-
-Mesh::~Mesh() {
-    gpu_resources::notifyReleased(GpuResourceKind::Mesh, id_);
-}
-
-Mesh::Mesh(const Mesh& other)
-    : name_(other.name_),
-      positions_(other.positions_),
-      normals_(other.normals_),
-      uvs_(other.uvs_),
-      colors_(other.colors_),
-      indices_(other.indices_),
-      bounds_(other.bounds_),
-      boundsDirty_(other.boundsDirty_),
-      id_(gpu_resources::newId()) {}
-
-Mesh& Mesh::operator=(const Mesh& other) {
-    if (this == &other) return *this;
-    name_ = other.name_;
-    positions_ = other.positions_;
-    normals_ = other.normals_;
-    uvs_ = other.uvs_;
-    colors_ = other.colors_;
-    indices_ = other.indices_;
-    bounds_ = other.bounds_;
-    boundsDirty_ = other.boundsDirty_;
-    changed();
-    return *this;
-}
-
-// The moved-to mesh is a new resource; the source stays a valid, empty one with its old id.
-Mesh::Mesh(Mesh&& other) noexcept
-    : name_(std::move(other.name_)),
-      positions_(std::move(other.positions_)),
-      normals_(std::move(other.normals_)),
-      uvs_(std::move(other.uvs_)),
-      colors_(std::move(other.colors_)),
-      indices_(std::move(other.indices_)),
-      bounds_(other.bounds_),
-      boundsDirty_(other.boundsDirty_),
-      id_(gpu_resources::newId()) {
-    other.clear();
-}
-
-Mesh& Mesh::operator=(Mesh&& other) noexcept {
-    if (this == &other) return *this;
-    name_ = std::move(other.name_);
-    positions_ = std::move(other.positions_);
-    normals_ = std::move(other.normals_);
-    uvs_ = std::move(other.uvs_);
-    colors_ = std::move(other.colors_);
-    indices_ = std::move(other.indices_);
-    bounds_ = other.bounds_;
-    boundsDirty_ = other.boundsDirty_;
-    changed();
-    other.clear();
-    return *this;
-}
 
 void Mesh::setPositions(std::span<const glm::vec3> v) {
     positions_.assign(v.begin(), v.end());

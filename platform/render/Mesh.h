@@ -3,8 +3,9 @@
 // or as long as positions), and triangle indices. Front faces wind clockwise as seen from the
 // side their normal points to. Every change bumps version(), which is how a render device knows
 // to upload again; edits reuse the arrays' storage, so rewriting a mesh every frame allocates
-// nothing once the arrays have grown. A copy is a new resource with its own id.
+// nothing once the arrays have grown. A copy is a new resource with its own id; a move copies.
 #include "platform/render/Bounds.h"
+#include "platform/render/GpuResource.h"
 
 #include <glm/glm.hpp>
 
@@ -17,13 +18,6 @@ namespace ir {
 
 class Mesh {
   public:
-    Mesh();
-    ~Mesh();
-    Mesh(const Mesh& other);
-    Mesh& operator=(const Mesh& other);
-    Mesh(Mesh&& other) noexcept;
-    Mesh& operator=(Mesh&& other) noexcept;
-
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
 
@@ -60,11 +54,11 @@ class Mesh {
     // Empty when the mesh can be drawn; otherwise one line saying what is wrong.
     std::string problem() const;
 
-    std::uint64_t id() const { return id_; }
-    std::uint32_t version() const { return version_; }
+    std::uint64_t id() const { return gpu_.id(); }
+    std::uint32_t version() const { return gpu_.version(); }
 
   private:
-    void changed() { ++version_; }
+    void changed() { gpu_.changed(); }
 
     std::string name_;
     std::vector<glm::vec3> positions_;
@@ -74,8 +68,7 @@ class Mesh {
     std::vector<std::uint32_t> indices_;
     mutable Bounds bounds_;
     mutable bool boundsDirty_ = false;
-    std::uint64_t id_;
-    std::uint32_t version_ = 1;
+    GpuIdentity<GpuResourceKind::Mesh> gpu_;
 };
 
 }  // namespace ir

@@ -93,6 +93,24 @@ bool refuse(Mesh& out, const char* shape, const std::string& why) {
     return true;
 }
 
+// Cylinders and cones check the same arguments.
+bool refuseRound(Mesh& out, const char* shape, float radius, float height, int segments) {
+    if (!(radius > 0 && height > 0)) return refuse(out, shape, "radius and height must be > 0");
+    if (segments < 3)
+        return refuse(out, shape, "segments must be >= 3, got " + std::to_string(segments));
+    return false;
+}
+
+// Side slice i of `segments` around the y axis: its start and end angle and u.
+struct Slice {
+    float a0, a1, u0, u1;
+};
+Slice slice(int i, int segments) {
+    const float segs = static_cast<float>(segments);
+    return {kTwoPi * static_cast<float>(i) / segs, kTwoPi * static_cast<float>(i + 1) / segs,
+            static_cast<float>(i) / segs, static_cast<float>(i + 1) / segs};
+}
+
 glm::vec3 ring(float radius, float angle, float y) {
     return {radius * std::cos(angle), y, radius * std::sin(angle)};
 }
@@ -122,21 +140,11 @@ void box(Mesh& out, glm::vec3 size) {
 }
 
 void cylinder(Mesh& out, float radius, float height, int segments, Shading shading) {
-    if (!(radius > 0 && height > 0)) {
-        refuse(out, "cylinder", "radius and height must be > 0");
-        return;
-    }
-    if (segments < 3) {
-        refuse(out, "cylinder", "segments must be >= 3, got " + std::to_string(segments));
-        return;
-    }
+    if (refuseRound(out, "cylinder", radius, height, segments)) return;
     Builder b(out);
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
-    const float segs = static_cast<float>(segments);
     for (int i = 0; i < segments; ++i) {
-        const float a0 = kTwoPi * static_cast<float>(i) / segs;
-        const float a1 = kTwoPi * static_cast<float>(i + 1) / segs;
-        const float u0 = static_cast<float>(i) / segs, u1 = static_cast<float>(i + 1) / segs;
+        const auto [a0, a1, u0, u1] = slice(i, segments);
         const glm::vec3 p[4] = {ring(radius, a0, y0), ring(radius, a0, y1), ring(radius, a1, y1),
                                 ring(radius, a1, y0)};
         if (shading == Shading::Flat) {
@@ -159,26 +167,16 @@ void cylinder(Mesh& out, float radius, float height, int segments, Shading shadi
 }
 
 void cone(Mesh& out, float radius, float height, int segments, Shading shading) {
-    if (!(radius > 0 && height > 0)) {
-        refuse(out, "cone", "radius and height must be > 0");
-        return;
-    }
-    if (segments < 3) {
-        refuse(out, "cone", "segments must be >= 3, got " + std::to_string(segments));
-        return;
-    }
+    if (refuseRound(out, "cone", radius, height, segments)) return;
     Builder b(out);
     const float y0 = -height * 0.5f, y1 = height * 0.5f;
-    const float segs = static_cast<float>(segments);
     const glm::vec3 apex(0, y1, 0);
     // Side normal tilts up by the slope: for a circle point direction d, n ~ (d * h, r, .).
     const auto sideNormal = [&](float a) {
         return glm::normalize(glm::vec3(height * std::cos(a), radius, height * std::sin(a)));
     };
     for (int i = 0; i < segments; ++i) {
-        const float a0 = kTwoPi * static_cast<float>(i) / segs;
-        const float a1 = kTwoPi * static_cast<float>(i + 1) / segs;
-        const float u0 = static_cast<float>(i) / segs, u1 = static_cast<float>(i + 1) / segs;
+        const auto [a0, a1, u0, u1] = slice(i, segments);
         const glm::vec3 p0 = ring(radius, a0, y0), p1 = ring(radius, a1, y0);
         const glm::vec3 outward = sideNormal(0.5f * (a0 + a1));
         if (shading == Shading::Flat) {

@@ -1,6 +1,5 @@
 #include "platform/render/Texture.h"
 
-#include "platform/render/GpuResource.h"
 #include "platform/runtime/Log.h"
 
 #include <stb/stb_image.h>
@@ -26,35 +25,8 @@ void fill(std::vector<std::uint8_t>& pixels, int width, int height, glm::u8vec4 
 }  // namespace
 
 Texture::Texture(int width, int height, glm::vec4 color)
-    : width_(std::max(1, width)), height_(std::max(1, height)), id_(gpu_resources::newId()) {
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
     fill(pixels_, width_, height_, toBytes(color));
-}
-
-Texture::~Texture() {
-    gpu_resources::notifyReleased(GpuResourceKind::Texture, id_);
-}
-
-Texture::Texture(const Texture& other)
-    : name_(other.name_),
-      width_(other.width_),
-      height_(other.height_),
-      pixels_(other.pixels_),
-      filter_(other.filter_),
-      wrap_(other.wrap_),
-      mipmaps_(other.mipmaps_),
-      id_(gpu_resources::newId()) {}
-
-Texture& Texture::operator=(const Texture& other) {
-    if (this == &other) return *this;
-    name_ = other.name_;
-    width_ = other.width_;
-    height_ = other.height_;
-    pixels_ = other.pixels_;
-    filter_ = other.filter_;
-    wrap_ = other.wrap_;
-    mipmaps_ = other.mipmaps_;
-    ++version_;
-    return *this;
 }
 
 glm::u8vec4 Texture::toBytes(glm::vec4 c) {
@@ -97,9 +69,8 @@ std::shared_ptr<Texture> Texture::checker(int size, int cells, glm::vec4 a, glm:
     for (int y = 0; y < tex->height_; ++y)
         for (int x = 0; x < tex->width_; ++x) {
             const int cx = x * n / tex->width_, cy = y * n / tex->height_;
-            tex->setPixel(x, y, ((cx + cy) % 2 == 0) ? ca : cb);
+            tex->putPixel(x, y, ((cx + cy) % 2 == 0) ? ca : cb);
         }
-    tex->version_ = 1;
     return tex;
 }
 
@@ -109,9 +80,8 @@ std::shared_ptr<Texture> Texture::gradient(int width, int height, glm::vec4 bott
     for (int y = 0; y < tex->height_; ++y) {
         const float t = tex->height_ > 1 ? static_cast<float>(y) / (tex->height_ - 1) : 0.0f;
         const glm::u8vec4 c = toBytes(glm::mix(bottom, top, t));
-        for (int x = 0; x < tex->width_; ++x) tex->setPixel(x, y, c);
+        for (int x = 0; x < tex->width_; ++x) tex->putPixel(x, y, c);
     }
-    tex->version_ = 1;
     return tex;
 }
 
@@ -159,14 +129,13 @@ std::shared_ptr<Texture> Texture::noise(int size, std::uint32_t seed, glm::vec4 
                 amp *= 0.5f;
                 cells *= 2;
             }
-            tex->setPixel(x, y, toBytes(glm::mix(a, b, sum / weight)));
+            tex->putPixel(x, y, toBytes(glm::mix(a, b, sum / weight)));
         }
-    tex->version_ = 1;
     return tex;
 }
 
 std::vector<std::uint8_t>& Texture::editPixels() {
-    ++version_;
+    gpu_.changed();
     return pixels_;
 }
 
@@ -178,37 +147,41 @@ glm::u8vec4 Texture::pixel(int x, int y) const {
 
 void Texture::setPixel(int x, int y, glm::u8vec4 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    putPixel(x, y, c);
+    gpu_.changed();
+}
+
+void Texture::putPixel(int x, int y, glm::u8vec4 c) {
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
     pixels_[i] = c.r;
     pixels_[i + 1] = c.g;
     pixels_[i + 2] = c.b;
     pixels_[i + 3] = c.a;
-    ++version_;
 }
 
 void Texture::resize(int width, int height, glm::vec4 color) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     fill(pixels_, width_, height_, toBytes(color));
-    ++version_;
+    gpu_.changed();
 }
 
 void Texture::setFilter(TextureFilter f) {
     if (filter_ == f) return;
     filter_ = f;
-    ++version_;
+    gpu_.changed();
 }
 
 void Texture::setWrap(TextureWrap w) {
     if (wrap_ == w) return;
     wrap_ = w;
-    ++version_;
+    gpu_.changed();
 }
 
 void Texture::setMipmaps(bool on) {
     if (mipmaps_ == on) return;
     mipmaps_ = on;
-    ++version_;
+    gpu_.changed();
 }
 
 }  // namespace ir

@@ -2,7 +2,9 @@
 // An RGBA8 image for materials, fonts and the GUI. Rows are stored bottom row first, so pixel
 // (x, y) sits at uv ((x + 0.5) / width, (y + 0.5) / height): v = 0 is the bottom of the image,
 // as in texture coordinates. Every change bumps version() so a device uploads again; a copy is
-// a new resource. Textures are shared between materials through std::shared_ptr.
+// a new resource (a move copies). Textures are shared between materials through std::shared_ptr.
+#include "platform/render/GpuResource.h"
+
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -20,11 +22,6 @@ class Texture {
     Texture();
     // A width x height image filled with `fill` (0..1 per channel); sizes below 1 become 1.
     Texture(int width, int height, glm::vec4 fill = {1, 1, 1, 1});
-    ~Texture();
-    Texture(const Texture& other);
-    Texture& operator=(const Texture& other);
-    Texture(Texture&&) = delete;
-    Texture& operator=(Texture&&) = delete;
 
     // PNG, JPEG, TGA, BMP... via stb_image. A missing or unreadable file logs an error naming
     // the path and returns null. The texture is named after the path.
@@ -59,20 +56,22 @@ class Texture {
     bool mipmaps() const { return mipmaps_; }
     void setMipmaps(bool on);
 
-    std::uint64_t id() const { return id_; }
-    std::uint32_t version() const { return version_; }
+    std::uint64_t id() const { return gpu_.id(); }
+    std::uint32_t version() const { return gpu_.version(); }
 
     static glm::u8vec4 toBytes(glm::vec4 color);
 
   private:
+    // setPixel without counting a change, for images built before anyone has seen them.
+    void putPixel(int x, int y, glm::u8vec4 rgba);
+
     std::string name_;
     int width_ = 1, height_ = 1;
     std::vector<std::uint8_t> pixels_;
     TextureFilter filter_ = TextureFilter::Linear;
     TextureWrap wrap_ = TextureWrap::Repeat;
     bool mipmaps_ = true;
-    std::uint64_t id_;
-    std::uint32_t version_ = 1;
+    GpuIdentity<GpuResourceKind::Texture> gpu_;
 };
 
 }  // namespace ir

@@ -12,54 +12,54 @@ World& Component::world() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
-    world().onEnabledChanged(*this);
+    world().onEnabledChanged(RuntimeKey{}, *this);
 }
 
 void Component::invoke(Name op, float delay) {
-    world().scheduleCall(*this, op, delay, -1.0f);
+    world().scheduleCall(RuntimeKey{}, *this, op, delay, -1.0f);
 }
 
 void Component::invokeRepeating(Name op, float firstDelay, float interval) {
-    world().scheduleCall(*this, op, firstDelay, interval < 0 ? 0.0f : interval);
+    world().scheduleCall(RuntimeKey{}, *this, op, firstDelay, interval < 0 ? 0.0f : interval);
 }
 
 void Component::cancelInvoke(Name op) {
-    world().cancelCalls(*this, op, false);
+    world().cancelCalls(RuntimeKey{}, *this, op, false);
 }
 void Component::cancelInvoke() {
-    world().cancelCalls(*this, Name(), true);
+    world().cancelCalls(RuntimeKey{}, *this, Name(), true);
 }
 bool Component::isInvoking(Name op) const {
-    return world().hasCall(*this, op);
+    return world().hasCall(RuntimeKey{}, *this, op);
 }
 
 RoutineId Component::startRoutine(Routine routine, Name name) {
-    return world().startRoutine(*this, std::move(routine), name);
+    return world().startRoutine(RuntimeKey{}, *this, std::move(routine), name);
 }
 
 RoutineId Component::startRoutine(Name op, const Value& arg) {
     const OpInfo* info = class_->op(op);
     if (!info || !info->routine) {
-        world().logMissingReceiver(*object_, op);
+        world().logMissingReceiver(RuntimeKey{}, *object_, op);
         return 0;
     }
     bool ok = true;
     Routine r = info->makeRoutine(*this, arg, ok);
     if (!ok) {
-        world().callOp(*this, *info, arg, op);  // logs the argument mismatch
+        world().callOp(RuntimeKey{}, *this, *info, arg, op);  // logs the argument mismatch
         return 0;
     }
-    return world().startRoutine(*this, std::move(r), op);
+    return world().startRoutine(RuntimeKey{}, *this, std::move(r), op);
 }
 
 void Component::stopRoutine(RoutineId id) {
-    world().stopRoutines(*this, id, Name(), false);
+    world().stopRoutines(RuntimeKey{}, *this, id, Name(), false);
 }
 void Component::stopRoutine(Name name) {
-    world().stopRoutines(*this, 0, name, false);
+    world().stopRoutines(RuntimeKey{}, *this, 0, name, false);
 }
 void Component::stopAllRoutines() {
-    world().stopRoutines(*this, 0, Name(), true);
+    world().stopRoutines(RuntimeKey{}, *this, 0, Name(), true);
 }
 
 }  // namespace ir

@@ -6,13 +6,15 @@ namespace ir {
 
 namespace {
 LogCapture* g_capture = nullptr;
-}
+bool g_debugShown = false;
+}  // namespace
 
 void writeLog(LogLevel level, std::string_view text) {
     if (g_capture) {
         g_capture->lines_.push_back({level, std::string(text)});
         if (!g_capture->echo_) return;
     }
+    if (level == LogLevel::Debug && !g_debugShown) return;
     std::FILE* out = level == LogLevel::Error ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
@@ -20,11 +22,20 @@ void writeLog(LogLevel level, std::string_view text) {
 }
 
 namespace log {
+void debug(std::string_view text) {
+    writeLog(LogLevel::Debug, text);
+}
 void plain(std::string_view text) {
     writeLog(LogLevel::Plain, text);
 }
 void error(std::string_view text) {
     writeLog(LogLevel::Error, text);
+}
+void setDebugShown(bool shown) {
+    g_debugShown = shown;
+}
+bool debugShown() {
+    return g_debugShown;
 }
 }  // namespace log
 
@@ -42,7 +53,7 @@ bool LogCapture::contains(std::string_view fragment, LogLevel level) const {
 }
 
 bool LogCapture::contains(std::string_view fragment) const {
-    return contains(fragment, LogLevel::Plain) || contains(fragment, LogLevel::Error);
+    return count(fragment) > 0;
 }
 
 std::size_t LogCapture::count(std::string_view fragment) const {

@@ -166,7 +166,7 @@ SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
         if (depth >= kMaxTemplateDepth) t->fail("templates nested deeper than 16");
         const std::string& path = t->asString();
         std::string error;
-        auto data = world_.templateData(path, &error);
+        auto data = world_.templateData(RuntimeKey{}, path, &error);
         if (!data) t->fail("cannot use template '" + path + "': " + error);
         const DataNode* nameNode = node.find("name");
         std::string name = nameNode ? nameNode->asString() : baseName(path);
@@ -297,7 +297,7 @@ void SceneLoader::activateScene(const std::vector<SceneObject*>& roots) {
 SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* position,
                                       const Quat* rotation, SceneObject* parent,
                                       std::string* error) {
-    auto data = world_.templateData(path, error);
+    auto data = world_.templateData(RuntimeKey{}, path, error);
     if (!data) return nullptr;
     std::string name = baseName(path) + "(Clone)";
     LoadContext ctx(world_, nullptr);

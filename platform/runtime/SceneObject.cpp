@@ -29,7 +29,7 @@ SceneObject::~SceneObject() {
 void SceneObject::setActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     activeSelf_ = active;
-    world_->onActiveChanged(*this);
+    world_->onActiveChanged(RuntimeKey{}, *this);
 }
 
 // --- hierarchy ---
@@ -74,7 +74,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         }
     }
     markPlacementDirty();
-    world_->onActiveChanged(*this);
+    world_->onActiveChanged(RuntimeKey{}, *this);
 }
 
 SceneObject* SceneObject::child(int index) const {
@@ -246,7 +246,7 @@ Component* SceneObject::addComponent(const ComponentClass& cls) {
 }
 
 void SceneObject::attachComponent(std::unique_ptr<Component> c) {
-    world_->attachComponent(*this, std::move(c));
+    world_->attachComponent(RuntimeKey{}, *this, std::move(c));
 }
 
 // --- messages ---
@@ -260,7 +260,7 @@ int SceneObject::deliver(Name name, const Value& arg) {
         const OpInfo* op = c->class_->op(name);
         if (!op) continue;
         ++count;
-        world_->callOp(*c, *op, arg, name);
+        world_->callOp(RuntimeKey{}, *c, *op, arg, name);
         if (!self) break;  // the handler destroyed this object
     }
     return count;
@@ -268,7 +268,7 @@ int SceneObject::deliver(Name name, const Value& arg) {
 
 int SceneObject::sendMessage(Name name, const Value& arg, Receiver r) {
     int n = activeInHierarchy_ && !destroyed_ ? deliver(name, arg) : 0;
-    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(*this, name);
+    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(RuntimeKey{}, *this, name);
     return n;
 }
 
@@ -280,7 +280,7 @@ int SceneObject::sendMessageUpwards(Name name, const Value& arg, Receiver r) {
         if (o->activeInHierarchy_) n += o->deliver(name, arg);
         at = up;
     }
-    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(*this, name);
+    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(RuntimeKey{}, *this, name);
     return n;
 }
 
@@ -296,7 +296,7 @@ int SceneObject::broadcastMessage(Name name, const Value& arg, Receiver r) {
         }
     };
     int n = Walk::run(this, name, arg);
-    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(*this, name);
+    if (n == 0 && r == Receiver::Required) world_->logMissingReceiver(RuntimeKey{}, *this, name);
     return n;
 }
 

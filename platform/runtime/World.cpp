@@ -232,7 +232,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 
 // --- components and activation ---
 
-void World::attachComponent(SceneObject& o, std::unique_ptr<Component> c) {
+void World::attachComponent(RuntimeKey, SceneObject& o, std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = &o;
     raw->handle_ = handles::acquire(raw);
@@ -329,7 +329,7 @@ void World::deactivateTree(SceneObject& o) {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
         if (c->live_) setLive(*c, false);
-        stopRoutines(*c, 0, Name(), true);
+        stopRoutines(RuntimeKey{}, *c, 0, Name(), true);
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i) {
         SceneObject* child = o.children_[i];
@@ -337,7 +337,7 @@ void World::deactivateTree(SceneObject& o) {
     }
 }
 
-void World::onActiveChanged(SceneObject& o) {
+void World::onActiveChanged(RuntimeKey, SceneObject& o) {
     bool should = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
     if (o.building_) {
         o.activeInHierarchy_ = false;
@@ -350,7 +350,7 @@ void World::onActiveChanged(SceneObject& o) {
         deactivateTree(o);
 }
 
-void World::onEnabledChanged(Component& c) {
+void World::onEnabledChanged(RuntimeKey, Component& c) {
     SceneObject& o = *c.object_;
     if (o.building_ || !o.activeInHierarchy_ || !c.created_) return;
     setLive(c, c.enabled_);
@@ -388,7 +388,8 @@ bool World::templateExists(std::string_view path) const {
     return std::filesystem::is_regular_file(resourcePath(path) + ".yaml", ec);
 }
 
-std::shared_ptr<const DataNode> World::templateData(std::string_view path, std::string* error) {
+std::shared_ptr<const DataNode> World::templateData(RuntimeKey, std::string_view path,
+                                                    std::string* error) {
     std::string key(path);
     auto it = templates_.find(key);
     if (it != templates_.end()) return it->second;
@@ -466,7 +467,7 @@ void World::destroyImmediate(Component* c) {
 void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
-    stopRoutines(c, 0, Name(), true);
+    stopRoutines(RuntimeKey{}, c, 0, Name(), true);
     if (c.created_)
         if (auto fn = c.class_->hooks().destroy) fn(&c);
     handles::release(c.handle_);
@@ -544,7 +545,7 @@ void World::surviveSceneChange(SceneObject* o) {
 
 // --- delayed calls ---
 
-void World::scheduleCall(Component& c, Name op, float delay, float interval) {
+void World::scheduleCall(RuntimeKey, Component& c, Name op, float delay, float interval) {
     const OpInfo* info = c.class_->op(op);
     if (!info) {
         log::error("Cannot call \"" + op.str() + "\" later: " + c.class_->name() + " on \"" +
@@ -555,12 +556,12 @@ void World::scheduleCall(Component& c, Name op, float delay, float interval) {
                       interval < 0 ? -1.0 : static_cast<double>(interval), callOrder_++, false});
 }
 
-void World::cancelCalls(const Component& c, Name op, bool all) {
+void World::cancelCalls(RuntimeKey, const Component& c, Name op, bool all) {
     for (Call& k : calls_)
         if (k.target.id() == c.handle_ && (all || k.op == op)) k.cancelled = true;
 }
 
-bool World::hasCall(const Component& c, Name op) const {
+bool World::hasCall(RuntimeKey, const Component& c, Name op) const {
     for (const Call& k : calls_)
         if (!k.cancelled && k.target.id() == c.handle_ && (op.empty() || k.op == op)) return true;
     return false;
@@ -590,17 +591,17 @@ void World::runCalls() {
             // Each repeating call fires at most once a frame, catching up over later frames.
             calls_[i].due = std::max(calls_[i].due + calls_[i].interval, clock_ + kTimeEpsilon * 2);
         }
-        if (const OpInfo* info = c->class_->op(op)) callOp(*c, *info, Value(), op);
+        if (const OpInfo* info = c->class_->op(op)) callOp(RuntimeKey{}, *c, *info, Value(), op);
     }
     std::erase_if(calls_, [](const Call& k) { return k.cancelled; });
 }
 
-bool World::callOp(Component& c, const OpInfo& op, const Value& arg, Name name) {
+bool World::callOp(RuntimeKey, Component& c, const OpInfo& op, const Value& arg, Name name) {
     if (op.routine) {
         bool ok = true;
         Routine r = op.makeRoutine(c, arg, ok);
         if (ok) {
-            startRoutine(c, std::move(r), name);
+            startRoutine(RuntimeKey{}, c, std::move(r), name);
             return true;
         }
     } else if (op.call(c, arg)) {
@@ -611,7 +612,7 @@ bool World::callOp(Component& c, const OpInfo& op, const Value& arg, Name name) 
     return false;
 }
 
-void World::logMissingReceiver(const SceneObject& target, Name name) const {
+void World::logMissingReceiver(RuntimeKey, const SceneObject& target, Name name) const {
     log::error("Message \"" + name.str() + "\" to \"" + target.name() + "\" has no receiver");
 }
 
@@ -621,7 +622,7 @@ static std::uint64_t ownerKey(handles::Id id) {
     return std::uint64_t{id.index} << 32 | id.generation;
 }
 
-RoutineId World::startRoutine(Component& c, Routine r, Name name) {
+RoutineId World::startRoutine(RuntimeKey, Component& c, Routine r, Name name) {
     if (!r.valid() || c.destroyed_) return 0;
     if (!c.object_->activeInHierarchy_) {
         log::error("Routine \"" + name.str() + "\" not started: \"" + c.object_->name() +
@@ -646,7 +647,7 @@ RoutineId World::startRoutine(Component& c, Routine r, Name name) {
     return raw->id;
 }
 
-void World::stopRoutines(const Component& c, RoutineId id, Name name, bool all) {
+void World::stopRoutines(RuntimeKey, const Component& c, RoutineId id, Name name, bool all) {
     auto owned = routinesByOwner_.find(ownerKey(c.handle_));
     if (owned == routinesByOwner_.end()) return;
     for (detail::RoutineRecord* r : owned->second) {

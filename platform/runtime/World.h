@@ -48,6 +48,16 @@ class Subsystem {
     World* attachedTo_ = nullptr;
 };
 
+// Opens the engine-internal members of World. Only the runtime's own classes can make one, so
+// the compiler keeps game code to the Component and SceneObject members.
+class RuntimeKey {
+    friend class World;
+    friend class Component;
+    friend class SceneObject;
+    friend class SceneLoader;
+    RuntimeKey() = default;
+};
+
 struct WorldConfig {
     std::string contentRoot;  // folder holding scenes/ and resources/
     std::uint64_t seed = 1;
@@ -147,20 +157,19 @@ class World {
     template <class F>
     void forEachGuiComponent(F&& f) const;
 
-    // Called by SceneObject and Component; not for game code.
-    void onActiveChanged(SceneObject& object);
-    void onEnabledChanged(Component& c);
-    void scheduleCall(Component& c, Name op, float delay, float interval);
-    void cancelCalls(const Component& c, Name op, bool all);
-    bool hasCall(const Component& c, Name op) const;
-    RoutineId startRoutine(Component& c, Routine r, Name name);
-    void stopRoutines(const Component& c, RoutineId id, Name name, bool all);
-    bool callOp(Component& c, const OpInfo& op, const Value& arg, Name name);
-    void attachComponent(SceneObject& o, std::unique_ptr<Component> c);
-    void logMissingReceiver(const SceneObject& target, Name name) const;
-
-    // Reading files (used by the loader).
-    std::shared_ptr<const DataNode> templateData(std::string_view resourcePath,
+    // The engine's own side: SceneObject, Component and the loader call these with a
+    // RuntimeKey, which game code cannot make; it uses their public members instead.
+    void onActiveChanged(RuntimeKey, SceneObject& object);
+    void onEnabledChanged(RuntimeKey, Component& c);
+    void scheduleCall(RuntimeKey, Component& c, Name op, float delay, float interval);
+    void cancelCalls(RuntimeKey, const Component& c, Name op, bool all);
+    bool hasCall(RuntimeKey, const Component& c, Name op) const;
+    RoutineId startRoutine(RuntimeKey, Component& c, Routine r, Name name);
+    void stopRoutines(RuntimeKey, const Component& c, RoutineId id, Name name, bool all);
+    bool callOp(RuntimeKey, Component& c, const OpInfo& op, const Value& arg, Name name);
+    void attachComponent(RuntimeKey, SceneObject& o, std::unique_ptr<Component> c);
+    void logMissingReceiver(RuntimeKey, const SceneObject& target, Name name) const;
+    std::shared_ptr<const DataNode> templateData(RuntimeKey, std::string_view resourcePath,
                                                  std::string* error = nullptr);
 
   private:

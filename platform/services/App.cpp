@@ -102,18 +102,16 @@ bool App::isOpenableURL(std::string_view address) {
             return u <= 0x20 || u == 0x7f;
         }))
         return false;
-    // Web addresses need a host after "//"; the others just something after the colon.
+    // Something after "//": the host.
     for (std::string_view web : {"http://", "https://"})
         if (startsWithNoCase(address, web)) return address.size() > web.size();
-    for (std::string_view other : {"mailto:", "market:"})
-        if (startsWithNoCase(address, other)) return address.size() > other.size();
     return false;
 }
 
 bool App::openURL(std::string_view address) {
     if (!isOpenableURL(address)) {
         log::error("openURL: refused '" + printable(address) +
-                   "': only http, https, mailto and market addresses are opened");
+                   "': only http and https addresses are opened");
         return false;
     }
     return backend().openURL(std::string(address));

@@ -57,8 +57,10 @@ class App {
     static Platform platform();
     static const char* platformName();  // "desktop", "android", "iphone"
 
-    // http, https, mailto and market addresses only (scheme in any case, something after it,
-    // no spaces or control characters); anything else is refused with an error line and false.
+    // http and https addresses only (scheme in any case, a host after it, no spaces or control
+    // characters): the store and privacy pages are web pages, and anything else handed to the
+    // system's opener could start a program. Anything else is refused with an error line and
+    // false, and nothing is opened.
     static bool openURL(std::string_view address);
     static bool isOpenableURL(std::string_view address);
 

@@ -1,6 +1,8 @@
 // Runs the real executable headless, as a player's tools and CI do.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
@@ -51,7 +53,57 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"--headless --dt -0.5", "--dt takes seconds"},
                       BadArgs{"--headless --seed -3", "--seed takes a whole number"},
                       BadArgs{"--window 12", "--window takes WIDTHxHEIGHT"},
-                      BadArgs{"--vsync maybe", "--vsync takes on or off"}));
+                      BadArgs{"--vsync maybe", "--vsync takes on or off"},
+                      BadArgs{"--ads maybe", "--ads takes ready or none, not 'maybe'"},
+                      BadArgs{"--ads=READY", "--ads takes ready or none"},
+                      BadArgs{"--headless --ads", "--ads needs a value"}));
+
+TEST(CommandLine, AdsTakesReadyOrNone) {
+    for (const char* value : {"ready", "none"}) {
+        SCOPED_TRACE(value);
+        GameRun r = runGame(std::string("--headless --scene Sample --frames 3 --ads ") + value);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+    }
+    GameRun help = runGame("--help");
+    EXPECT_NE(help.output.find("--ads ready|none"), std::string::npos) << help.output;
+}
+
+// A run's own settings folder, so that parallel tests never share (and lock) one database.
+std::string freshDataDir() {
+    std::string dir = (std::filesystem::temp_directory_path() / "ironroad-log-XXXXXX").string();
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+// Per-shot and per-contact chatter is debug: a player's console stays quiet for a whole
+// autoplay minute, while --verbose or IRONROAD_LOG=debug brings the lines back.
+TEST(CommandLine, DebugLinesShowOnlyWhenAskedFor) {
+    const std::string run = "--headless --scene GamePlay --autoplay --seed 7 --frames 3000 ";
+    GameRun quiet = runGame(run + "--data-dir " + freshDataDir());
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("sent message to fire left"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("Collision Enter"), std::string::npos) << quiet.output;
+    EXPECT_EQ(quiet.output.find("countResistance"), std::string::npos) << quiet.output;
+    EXPECT_LT(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 5) << quiet.output;
+
+    struct Asked {
+        const char* how;
+        std::string args, env;
+    };
+    for (const Asked& a : {Asked{"--verbose", "--verbose ", ""},
+                           Asked{"IRONROAD_LOG=debug", "", "IRONROAD_LOG=debug "}}) {
+        SCOPED_TRACE(a.how);
+        GameRun loud = runGame(run + a.args + "--data-dir " + freshDataDir(), a.env);
+        ASSERT_EQ(loud.exitCode, 0) << loud.output;
+        EXPECT_NE(loud.output.find("sent message to fire left"), std::string::npos);
+        EXPECT_NE(loud.output.find("Collision Enter = "), std::string::npos);
+        EXPECT_NE(loud.output.find("countResistance: "), std::string::npos);
+    }
+
+    GameRun odd = runGame("--headless --scene Sample --frames 1", "IRONROAD_LOG=loud ");
+    EXPECT_EQ(odd.exitCode, 0);
+    EXPECT_NE(odd.output.find("IRONROAD_LOG takes 'debug', not 'loud'"), std::string::npos)
+        << odd.output;
+}
 
 TEST(CommandLine, MissingSceneIsNamedAndFails) {
     GameRun r = runGame("--headless --scene NoSuchScene --frames 1");

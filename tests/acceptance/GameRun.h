@@ -16,13 +16,12 @@ struct GameRun {
     std::string output;  // stdout and stderr together
 };
 
-inline std::string defaultDataDir() {
-    return std::filesystem::temp_directory_path().string() + "/ironroad-cli-test";
-}
-
-inline GameRun runGame(const std::string& args, const std::string& dataDir = defaultDataDir()) {
-    std::string cmd = std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
-                      " --data-dir " + dataDir + " " + args + " 2>&1";
+// A shared settings folder unless `args` names another (a later --data-dir wins). `env`:
+// assignments put before the command ("NAME=value ").
+inline GameRun runGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
+                      " --data-dir " + std::filesystem::temp_directory_path().string() +
+                      "/ironroad-cli-test " + args + " 2>&1";
     GameRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

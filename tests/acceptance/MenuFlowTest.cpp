@@ -59,9 +59,9 @@ class MenuFlow : public ::testing::Test {
     std::vector<TraceFrame> play(const std::string& keys, int frames = 800) {
         const std::string script = dir_ + "/keys.txt", trace = dir_ + "/trace.jsonl";
         std::ofstream(script) << keys;
-        GameRun r = runGame("--headless --scene Splash --seed 4 --frames " +
-                                std::to_string(frames) + " --input " + script + " --trace " + trace,
-                            dir_ + "/data");
+        GameRun r =
+            runGame("--headless --scene Splash --seed 4 --frames " + std::to_string(frames) +
+                    " --input " + script + " --trace " + trace + " --data-dir " + dir_ + "/data");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return readTrace(trace);
     }
@@ -100,9 +100,8 @@ TEST_F(MenuFlow, EscapeThenEnterOnTheMenuQuitsAndKeepsTheSettings) {
     const std::string script = dir_ + "/keys.txt", trace = dir_ + "/trace.jsonl";
     std::ofstream(script) << "20 key escape down\n22 key escape up\n30 key enter down\n"
                              "32 key enter up\n";
-    GameRun r =
-        runGame("--headless --scene MainMenu --frames 1000 --input " + script + " --trace " + trace,
-                dir_ + "/data");
+    GameRun r = runGame("--headless --scene MainMenu --frames 1000 --input " + script +
+                        " --trace " + trace + " --data-dir " + dir_ + "/data");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_LT(readTrace(trace).size(), 60u);  // it ended on the question's answer
     std::unique_ptr<Settings> s = openSqliteSettings(dir_ + "/data/settings.db");

@@ -71,8 +71,8 @@ TEST_F(EnemyVehicleTest, BulletHitsAreLoggedWithTheResistanceLeft) {
     LogCapture log;
     hit(enemy(), "playerbullet");
     hit(enemy(), "playerbullet");
-    EXPECT_TRUE(log.contains("countResistance: 2", LogLevel::Plain));
-    EXPECT_TRUE(log.contains("countResistance: 1", LogLevel::Plain));
+    EXPECT_TRUE(log.contains("countResistance: 2", LogLevel::Debug));
+    EXPECT_TRUE(log.contains("countResistance: 1", LogLevel::Debug));
 }
 
 TEST_F(EnemyVehicleTest, TwoRocketsTogetherScheduleOneDetonation) {

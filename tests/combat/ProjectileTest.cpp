@@ -97,7 +97,7 @@ TEST_F(ProjectileTest, PlayerRoundExplodesFromThePoolAndGoesOnASolidHit) {
     world.setTimeScale(0.5f);  // a projectile camera shot: the hit ends it
     steps(30);
     EXPECT_FALSE(shot);
-    EXPECT_TRUE(log.contains("Collision Enter = player_missile", LogLevel::Plain));
+    EXPECT_TRUE(log.contains("Collision Enter = player_missile", LogLevel::Debug));
     ASSERT_EQ(activeExplosions(), 1);
     SceneObject* exp = world.find("exp1") ? world.find("exp1") : world.find("exp2");
     EXPECT_NEAR(exp->position().z, -19.5f, 0.15f);  // the wall's near face

@@ -254,7 +254,7 @@ TEST_F(WeaponRoundTest, FireLeftLineOnlyForThePrimary) {
     steps(1);
     LogCapture log;
     gun.Fire_Primary();
-    EXPECT_TRUE(log.contains("sent message to fire left", LogLevel::Plain));
+    EXPECT_TRUE(log.contains("sent message to fire left", LogLevel::Debug));
     log.clear();
     steps(20);
     gun.Fire_Secondary();

@@ -750,21 +750,7 @@ void BodyEntry::setAngularVelocity(Vec3 w) {
 
 void BodyEntry::addForce(Vec3 force, ForceMode mode) {
     if (kinematic) return;
-    btVector3 f = toBt(force);
-    switch (mode) {
-        case ForceMode::Force:
-            this->force += f;
-            break;
-        case ForceMode::Acceleration:
-            acceleration += f;
-            break;
-        case ForceMode::Impulse:
-            impulse += f;
-            break;
-        case ForceMode::VelocityChange:
-            velocityChange += f;
-            break;
-    }
+    linear.add(mode, toBt(force));
     pushed = true;
 }
 
@@ -782,21 +768,7 @@ void BodyEntry::addForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
 
 void BodyEntry::addTorque(Vec3 torque, ForceMode mode) {
     if (kinematic) return;
-    btVector3 t = toBt(torque);
-    switch (mode) {
-        case ForceMode::Force:
-            this->torque += t;
-            break;
-        case ForceMode::Acceleration:
-            angularAcceleration += t;
-            break;
-        case ForceMode::Impulse:
-            torqueImpulse += t;
-            break;
-        case ForceMode::VelocityChange:
-            angularVelocityChange += t;
-            break;
-    }
+    angular.add(mode, toBt(torque));
     pushed = true;
 }
 
@@ -807,19 +779,20 @@ void BodyEntry::applyPushes() {
         // Bullet's force and torque last until the end of the coming step, then are cleared.
         const btMatrix3x3& r = body->getWorldTransform().getBasis();
         btVector3 inertiaTimes =
-            r * (body->getLocalInertia() * (r.transpose() * angularAcceleration));
-        body->applyCentralForce(force + acceleration * safeMass());
-        body->applyTorque(torque + inertiaTimes);
-        body->applyCentralImpulse(impulse);
-        body->applyTorqueImpulse(torqueImpulse);
+            r * (body->getLocalInertia() * (r.transpose() * angular[ForceMode::Acceleration]));
+        body->applyCentralForce(linear[ForceMode::Force] +
+                                linear[ForceMode::Acceleration] * safeMass());
+        body->applyTorque(angular[ForceMode::Force] + inertiaTimes);
+        body->applyCentralImpulse(linear[ForceMode::Impulse]);
+        body->applyTorqueImpulse(angular[ForceMode::Impulse]);
         body->setLinearVelocity(body->getLinearVelocity() +
-                                velocityChange * body->getLinearFactor());
+                                linear[ForceMode::VelocityChange] * body->getLinearFactor());
         body->setAngularVelocity(body->getAngularVelocity() +
-                                 angularVelocityChange * body->getAngularFactor());
+                                 angular[ForceMode::VelocityChange] * body->getAngularFactor());
         body->activate(true);
     }
-    force = acceleration = impulse = velocityChange = btVector3(0, 0, 0);
-    torque = angularAcceleration = torqueImpulse = angularVelocityChange = btVector3(0, 0, 0);
+    linear.clear();
+    angular.clear();
 }
 
 void BodyEntry::sleep() {

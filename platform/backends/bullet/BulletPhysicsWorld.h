@@ -4,6 +4,7 @@
 // compound of several. Static colliders and triggers are collision objects of their own;
 // triggers have no contact response. Contacts are read from the dispatcher's manifolds after
 // each step; these include the predictive ones Bullet makes for fast continuous bodies.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,9 +88,19 @@ struct BodyEntry final : detail::RigidbodyLink {
     bool activeAtStart = false;
     float ccdRadius = 0;
     // Pushes since the last step, applied once the body's mass and shape are current.
-    btVector3 force{0, 0, 0}, acceleration{0, 0, 0}, impulse{0, 0, 0}, velocityChange{0, 0, 0};
-    btVector3 torque{0, 0, 0}, angularAcceleration{0, 0, 0}, torqueImpulse{0, 0, 0},
-        angularVelocityChange{0, 0, 0};
+    // One sum per ForceMode, so forces and torques share one way of adding up.
+    struct PushSums {
+        std::array<btVector3, 4> byMode{btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                                        btVector3(0, 0, 0)};
+        void add(ForceMode mode, const btVector3& v) {
+            byMode[static_cast<std::size_t>(mode)] += v;
+        }
+        const btVector3& operator[](ForceMode mode) const {
+            return byMode[static_cast<std::size_t>(mode)];
+        }
+        void clear() { byMode.fill(btVector3(0, 0, 0)); }
+    };
+    PushSums linear, angular;
     bool pushed = false;
 
     bool dynamic() const { return !kinematic; }

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,15 +40,41 @@ static_assert(sizeof(DynVertex) == 36, "dynamic vertex layout");
 constexpr GLuint kLocPos = 0, kLocNormal = 1, kLocUv = 2, kLocColor = 3, kLocModel = 4,
                  kLocInstanceColor = 8;
 
+// Every uniform a program may have, by its name in the shaders ("u" + the entry). A program
+// looks each one up once when it links; one its shaders lack stays -1, which GL ignores.
+// clang-format off
+#define IR_GL_UNIFORMS(X)                                                                \
+    X(ViewProj) X(View) X(Proj) X(CamPos) X(LightDir) X(LightColor) X(Ambient)           \
+    X(ColorMul) X(MainST) X(SubST) X(Spec) X(Emission) X(FogColor) X(Fog) X(Mode)        \
+    X(SubColor) X(Blend) X(HasTex)                                                       \
+    X(InvViewProj) X(Top) X(Horizon) X(Bottom) X(SunDir) X(SunColor) X(Halo)             \
+    X(MainTex) X(SubTex)
+// clang-format on
+
+enum class Uniform : std::uint8_t {
+#define IR_GL_UNIFORM_ENTRY(n) n,
+    IR_GL_UNIFORMS(IR_GL_UNIFORM_ENTRY)
+#undef IR_GL_UNIFORM_ENTRY
+        Count
+};
+
+constexpr std::array<const char*, static_cast<std::size_t>(Uniform::Count)> kUniformNames = {
+#define IR_GL_UNIFORM_NAME(n) "u" #n,
+    IR_GL_UNIFORMS(IR_GL_UNIFORM_NAME)
+#undef IR_GL_UNIFORM_NAME
+};
+
 struct Program {
     std::string name;
     GLuint id = 0;
-    GLint viewProj = -1, view = -1, proj = -1, camPos = -1, lightDir = -1, lightColor = -1,
-          ambient = -1, colorMul = -1, mainST = -1, subST = -1, spec = -1, emission = -1,
-          fogColor = -1, fog = -1, mode = -1, subColor = -1, blend = -1, hasTex = -1;
-    GLint invViewProj = -1, top = -1, horizon = -1, bottom = -1, sunDir = -1, sunColor = -1,
-          halo = -1;
+    std::array<GLint, kUniformNames.size()> locations = [] {
+        std::array<GLint, kUniformNames.size()> none;
+        none.fill(-1);
+        return none;
+    }();
     const MaterialParams* lastParams = nullptr;  // skips re-sending a material's uniforms
+
+    GLint loc(Uniform u) const { return locations[static_cast<std::size_t>(u)]; }
 };
 
 struct MeshGpu {
@@ -221,35 +248,11 @@ struct GlRenderDevice::Impl {
             return;
         }
         p.id = id;
-        const auto loc = [id](const char* n) { return glGetUniformLocation(id, n); };
-        p.viewProj = loc("uViewProj");
-        p.view = loc("uView");
-        p.proj = loc("uProj");
-        p.camPos = loc("uCamPos");
-        p.lightDir = loc("uLightDir");
-        p.lightColor = loc("uLightColor");
-        p.ambient = loc("uAmbient");
-        p.colorMul = loc("uColorMul");
-        p.mainST = loc("uMainST");
-        p.subST = loc("uSubST");
-        p.spec = loc("uSpec");
-        p.emission = loc("uEmission");
-        p.fogColor = loc("uFogColor");
-        p.fog = loc("uFog");
-        p.mode = loc("uMode");
-        p.subColor = loc("uSubColor");
-        p.blend = loc("uBlend");
-        p.hasTex = loc("uHasTex");
-        p.invViewProj = loc("uInvViewProj");
-        p.top = loc("uTop");
-        p.horizon = loc("uHorizon");
-        p.bottom = loc("uBottom");
-        p.sunDir = loc("uSunDir");
-        p.sunColor = loc("uSunColor");
-        p.halo = loc("uHalo");
+        for (std::size_t i = 0; i < kUniformNames.size(); ++i)
+            p.locations[i] = glGetUniformLocation(id, kUniformNames[i]);
         glUseProgram(id);
-        glUniform1i(loc("uMainTex"), 0);
-        glUniform1i(loc("uSubTex"), 1);
+        glUniform1i(p.loc(Uniform::MainTex), 0);
+        glUniform1i(p.loc(Uniform::SubTex), 1);
         glUseProgram(0);
     }
 
@@ -601,32 +604,32 @@ struct GlRenderDevice::Impl {
         setRaster(s.blend, s.depthWrite, m.cull);
         if (cacheKey && p.lastParams == cacheKey) return;
         p.lastParams = cacheKey;
-        glUniform4fv(p.colorMul, 1, glm::value_ptr(colorMul));
-        glUniform4fv(p.mainST, 1, glm::value_ptr(m.mainTexST));
-        glUniform4fv(p.subST, 1, glm::value_ptr(m.subTexST));
+        glUniform4fv(p.loc(Uniform::ColorMul), 1, glm::value_ptr(colorMul));
+        glUniform4fv(p.loc(Uniform::MainST), 1, glm::value_ptr(m.mainTexST));
+        glUniform4fv(p.loc(Uniform::SubST), 1, glm::value_ptr(m.subTexST));
         const int mode = s.model == ShaderModel::CrossFade     ? 1
                          : s.model == ShaderModel::TintTowards ? 2
                                                                : 0;
-        glUniform1i(p.mode, mode);
-        glUniform1i(p.hasTex, mainTex ? 1 : 0);
-        glUniform4fv(p.subColor, 1, glm::value_ptr(m.subColor));
-        glUniform1f(p.blend, m.blend);
+        glUniform1i(p.loc(Uniform::Mode), mode);
+        glUniform1i(p.loc(Uniform::HasTex), mainTex ? 1 : 0);
+        glUniform4fv(p.loc(Uniform::SubColor), 1, glm::value_ptr(m.subColor));
+        glUniform1f(p.loc(Uniform::Blend), m.blend);
         const bool highlight =
             s.specular && (m.specColor.r > 0 || m.specColor.g > 0 || m.specColor.b > 0);
-        glUniform4f(p.spec, m.specColor.r, m.specColor.g, m.specColor.b,
+        glUniform4f(p.loc(Uniform::Spec), m.specColor.r, m.specColor.g, m.specColor.b,
                     highlight ? std::max(1.0f, 128.0f * m.shininess) : 0.0f);
-        glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+        glUniform3f(p.loc(Uniform::Emission), m.emission.r, m.emission.g, m.emission.b);
         const Fog& fog = env->fog;
         if (fogOn && s.fog) {
             // Linear fog as d * scale + offset, so pixels pay no division.
             const float span = std::max(fog.end - fog.start, 1e-4f);
-            glUniform4f(p.fog, static_cast<float>(fog.mode) + 1.0f, -1.0f / span, fog.end / span,
-                        fog.density);
+            glUniform4f(p.loc(Uniform::Fog), static_cast<float>(fog.mode) + 1.0f, -1.0f / span,
+                        fog.end / span, fog.density);
         } else {
-            glUniform4f(p.fog, 0, 0, 0, 0);
+            glUniform4f(p.loc(Uniform::Fog), 0, 0, 0, 0);
         }
         const glm::vec3 fogColor = s.blend == BlendMode::Additive ? glm::vec3(0) : fog.color;
-        glUniform3fv(p.fogColor, 1, glm::value_ptr(fogColor));
+        glUniform3fv(p.loc(Uniform::FogColor), 1, glm::value_ptr(fogColor));
     }
 
     void pointInstances(std::uint32_t firstInstance) {
@@ -767,13 +770,13 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         if (!p->id) continue;
         useProgram(*p);
         p->lastParams = nullptr;
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(proj));
-        glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
-        glUniform3fv(p->lightDir, 1, glm::value_ptr(toLight));
-        glUniform3fv(p->lightColor, 1, glm::value_ptr(lightColor));
-        glUniform3fv(p->ambient, 1, glm::value_ptr(env->ambient));
+        glUniformMatrix4fv(p->loc(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p->loc(Uniform::View), 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(p->loc(Uniform::Proj), 1, GL_FALSE, glm::value_ptr(proj));
+        glUniform3fv(p->loc(Uniform::CamPos), 1, glm::value_ptr(camPos));
+        glUniform3fv(p->loc(Uniform::LightDir), 1, glm::value_ptr(toLight));
+        glUniform3fv(p->loc(Uniform::LightColor), 1, glm::value_ptr(lightColor));
+        glUniform3fv(p->loc(Uniform::Ambient), 1, glm::value_ptr(env->ambient));
     }
 
     const auto viewDepth = [this](glm::vec3 p) {
@@ -988,18 +991,19 @@ void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {
     useProgram(sky);
     setRaster(BlendMode::Opaque, false, CullMode::Off);
     const glm::mat4 inv = glm::inverse(cam.projection * cam.view);
-    glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(sky.loc(Uniform::InvViewProj), 1, GL_FALSE, glm::value_ptr(inv));
     const glm::vec3 horizon = env->fog.enabled ? env->fog.color : env->skyHorizon;
-    glUniform3fv(sky.top, 1, glm::value_ptr(env->skyTop));
-    glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
-    glUniform3fv(sky.bottom, 1, glm::value_ptr(env->fog.enabled ? env->fog.color : env->skyBottom));
+    glUniform3fv(sky.loc(Uniform::Top), 1, glm::value_ptr(env->skyTop));
+    glUniform3fv(sky.loc(Uniform::Horizon), 1, glm::value_ptr(horizon));
+    glUniform3fv(sky.loc(Uniform::Bottom), 1,
+                 glm::value_ptr(env->fog.enabled ? env->fog.color : env->skyBottom));
     const DirectionalLight& light = env->light;
     const glm::vec3 toSun =
         glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
-    glUniform3fv(sky.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(sky.loc(Uniform::SunDir), 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
-    glUniform3fv(sky.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform1f(sky.halo, std::clamp(env->haloStrength, 0.0f, 1.0f));
+    glUniform3fv(sky.loc(Uniform::SunColor), 1, glm::value_ptr(sunColor));
+    glUniform1f(sky.loc(Uniform::Halo), std::clamp(env->haloStrength, 0.0f, 1.0f));
     bindVao(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     countDraw(1, 1);
@@ -1090,11 +1094,11 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
     glDisable(GL_DEPTH_TEST);
     useProgram(gui);
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, h, -1.0f, 1.0f);
-    glUniformMatrix4fv(gui.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform3f(gui.camPos, 0, 0, 0);
-    glUniform4f(gui.colorMul, 1, 1, 1, 1);
-    glUniform4f(gui.mainST, 1, 1, 0, 0);
-    glUniform4f(gui.subST, 1, 1, 0, 0);
+    glUniformMatrix4fv(gui.loc(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform3f(gui.loc(Uniform::CamPos), 0, 0, 0);
+    glUniform4f(gui.loc(Uniform::ColorMul), 1, 1, 1, 1);
+    glUniform4f(gui.loc(Uniform::MainST), 1, 1, 0, 0);
+    glUniform4f(gui.loc(Uniform::SubST), 1, 1, 0, 0);
     setRaster(BlendMode::Alpha, false, CullMode::Off);
     bindVao(guiVao);
     glVertexAttrib4f(kLocModel + 0, 1, 0, 0, 0);

@@ -75,14 +75,18 @@ struct LineParser {
             return fail("expected a frame number (0 or more) first, found " + shown(words[0]));
         ev.frame = frame;
         if (words.size() < 2)
-            return fail("expected an event kind after the frame (key, touch, mouse, tilt, screen)");
+            return fail(
+                "expected an event kind after the frame (key, pad, touch, mouse, tilt, screen, "
+                "focus)");
         const std::string kind = lowered(words[1]);
         if (kind == "key") return key(ev);
         if (kind == "touch") return touch(ev);
         if (kind == "mouse") return mouse(ev);
         if (kind == "tilt") return tilt(ev);
         if (kind == "screen") return screen(ev);
-        return fail("expected an event kind (key, touch, mouse, tilt, screen), found " +
+        if (kind == "pad") return pad(ev);
+        if (kind == "focus") return focus(ev);
+        return fail("expected an event kind (key, pad, touch, mouse, tilt, screen, focus), found " +
                     shown(words[1]));
     }
 
@@ -98,6 +102,30 @@ struct LineParser {
         if (action != "down" && action != "up")
             return fail("expected down or up after the key name, found " + shown(words[3]));
         ev.event = InputEvent::keyChange(*k, action == "down");
+        return true;
+    }
+
+    bool pad(ScriptedEvent& ev) {
+        if (words.size() != 4) return fail("expected 'FRAME pad NAME down|up'");
+        auto b = padButtonFromName(words[2]);
+        if (!b)
+            return fail(
+                "expected a pad button (a, b, x, y, start, back, up, down, left, right, "
+                "leftshoulder, rightshoulder, lefttrigger, righttrigger), found " +
+                shown(words[2]));
+        const std::string action = lowered(words[3]);
+        if (action != "down" && action != "up")
+            return fail("expected down or up after the pad button, found " + shown(words[3]));
+        ev.event = InputEvent::padButton(*b, action == "down");
+        return true;
+    }
+
+    bool focus(ScriptedEvent& ev) {
+        if (words.size() != 3) return fail("expected 'FRAME focus lost|gained'");
+        const std::string what = lowered(words[2]);
+        if (what != "lost" && what != "gained")
+            return fail("expected lost or gained after focus, found " + shown(words[2]));
+        ev.event = InputEvent::focus(what == "gained");
         return true;
     }
 
@@ -171,12 +199,14 @@ struct LineParser {
     }
 };
 
-// Touches must begin before they move or end, and end before they begin again.
+// Touches must begin before they move or end, and end before they begin again; losing focus
+// ends every touch.
 std::string checkTouches(const std::vector<ScriptedEvent>& events, std::string_view fileName) {
     std::array<int, kMaxFingers> downAt{};  // line of the open begin, 0 when up
     for (const ScriptedEvent& ev : events) {
-        if (ev.kind != ScriptedEvent::Kind::Input || ev.event.type != InputEvent::Type::Touch)
-            continue;
+        if (ev.kind != ScriptedEvent::Kind::Input) continue;
+        if (ev.event.type == InputEvent::Type::Focus && !ev.event.down) downAt.fill(0);
+        if (ev.event.type != InputEvent::Type::Touch) continue;
         const int id = ev.event.fingerId;
         int& open = downAt[static_cast<std::size_t>(id)];
         const std::string where = std::string(fileName) + ":" + std::to_string(ev.line) + ": ";

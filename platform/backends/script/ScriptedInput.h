@@ -2,6 +2,11 @@
 // Scripted input for headless runs and tests (`--input FILE`): a text file, one event per line,
 //
 //   FRAME key NAME down|up                  NAME as keyName(): left, space, a, f11, back...
+//   FRAME pad NAME down|up                  a game controller button, NAME as padButtonName():
+//                                           a, b, x, y, start, back, up, down, left, right,
+//                                           leftshoulder, rightshoulder, lefttrigger, righttrigger
+//   FRAME focus lost|gained                 the window loses focus (everything held is released,
+//                                           every touch cancelled) or gets it back
 //   FRAME touch ID began|moved|ended|canceled X Y   ID 0..31, pixels from the bottom left
 //   FRAME mouse BUTTON down|up X Y          BUTTON 0..2; the pointer moves to X Y first
 //   FRAME mouse move X Y

@@ -81,6 +81,9 @@ Vec3 withGravityLength(float x) {
 }  // namespace
 
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+    // One finger must not also press the mouse, nor one click also touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0)
         controllersReady_ = true;
     else
@@ -105,6 +108,13 @@ bool SdlInput::pump() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     return !quit_;
+}
+
+void SdlInput::setSizes(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight) {
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
 }
 
 void SdlInput::readSizes() {
@@ -151,9 +161,10 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             const bool began = e.type == SDL_FINGERDOWN;
             const int id = fingerId(e.tfinger.fingerId, began);
-            if (id < 0) break;  // a finger that was down before we lost focus
+            if (id < 0) break;  // down before we lost focus, or beyond the last slot
             const TouchPhase phase = began                    ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
@@ -167,9 +178,36 @@ void SdlInput::handle(const SDL_Event& e) {
         }
         case SDL_WINDOWEVENT:
             // Coordinates of later events in this batch use the new size.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseEverything();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) loseFocus();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+                focused_ = true;
+                out.push_back(InputEvent::focus(true));
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) readSizes();
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            loseFocus();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!focused_) {
+                focused_ = true;
+                out.push_back(InputEvent::focus(true));
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = padButtonOf(e.cbutton.button))
+                padChange(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+            if (!left && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+            const PadButton b = left ? PadButton::LeftTrigger : PadButton::RightTrigger;
+            const float travel = static_cast<float>(e.caxis.value) / 32767.0f;
+            if (travel >= kPadTriggerPress) padChange(e.caxis.which, b, true);
+            if (travel < kPadTriggerRelease) padChange(e.caxis.which, b, false);
+            break;
+        }
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
             if (!gc) break;
@@ -184,6 +222,9 @@ void SdlInput::handle(const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
+            for (int b = 0; b < kPadButtonCount; ++b)
+                padChange(e.cdevice.which, static_cast<PadButton>(b), false);
+            padHeld_.erase(e.cdevice.which);
             std::erase_if(controllers_, [&](const Controller& c) {
                 if (c.instance != e.cdevice.which) return false;
                 SDL_GameControllerClose(c.handle);
@@ -192,6 +233,62 @@ void SdlInput::handle(const SDL_Event& e) {
             break;
         default:
             break;
+    }
+}
+
+std::uint32_t SdlInput::padHeld() const {
+    std::uint32_t all = 0;
+    for (const auto& [instance, held] : padHeld_) all |= held;
+    return all;
+}
+
+// Every controller counts as one pad: a button is down while any controller holds it.
+void SdlInput::padChange(std::int32_t instance, PadButton b, bool down) {
+    if (!focused_ && down) return;
+    const std::uint32_t bit = 1u << static_cast<unsigned>(b);
+    const bool before = (padHeld() & bit) != 0;
+    std::uint32_t& held = padHeld_[instance];
+    held = down ? held | bit : held & ~bit;
+    const bool after = (padHeld() & bit) != 0;
+    if (before != after) pending_.push_back(InputEvent::padButton(b, after));
+}
+
+void SdlInput::loseFocus() {
+    if (!focused_) return;
+    // The loss first: what it releases is a cancellation, not a player letting go.
+    pending_.push_back(InputEvent::focus(false));
+    releaseEverything();
+    focused_ = false;
+}
+
+std::optional<PadButton> SdlInput::padButtonOf(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -205,6 +302,11 @@ void SdlInput::releaseEverything() {
     for (const auto& [sdlId, finger] : fingers_)
         out.push_back(InputEvent::touch(finger.id, TouchPhase::Canceled, finger.position));
     fingers_.clear();
+    const std::uint32_t held = padHeld();
+    padHeld_.clear();
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (held & (1u << b))
+            out.push_back(InputEvent::padButton(static_cast<PadButton>(b), false));
 }
 
 // --- coordinates ---
@@ -233,6 +335,7 @@ int SdlInput::fingerId(std::int64_t sdlFinger, bool assign) {
                            [&](const auto& entry) { return entry.second.id == candidate; });
     };
     while (taken(id)) ++id;
+    if (id >= kMaxFingers) return -1;
     fingers_[sdlFinger] = Finger{id, {0, 0}};
     return id;
 }

@@ -4,12 +4,17 @@
 // wait there for the next game frame's poll. pump() does the pumping for a loop of its own.
 //
 //   Touches: SDL's normalised finger coordinates times the drawable size in pixels, y flipped
-//     to the bottom-left origin; fingers get small ids, the lowest free one first. Mouse events
-//     SDL makes up from touches are ignored (the touch is there already).
+//     to the bottom-left origin; fingers get small ids 0..kMaxFingers-1, the lowest free one
+//     first. A finger that lands while all are taken is ignored for its whole life. Mouse
+//     events SDL makes up from touches, and touches it makes up from the mouse, are ignored
+//     (the real one is there already); the hints ask SDL not to make them at all.
 //   Mouse: window coordinates scaled to drawable pixels (high-DPI screens), y flipped.
 //   Keys: by symbol (the label on the key), key repeat ignored; Escape and the phone's back key
-//     are both Key::Escape, keypad Enter is Return. Losing focus releases every key, button and
-//     finger (cancelled) so nothing stays stuck.
+//     are both Key::Escape, keypad Enter is Return. Losing focus (the window's, or the app going
+//     to the background on a phone) is reported, then every key, button, pad button and finger
+//     is released (fingers cancelled) so nothing stays stuck.
+//   Pad buttons: any controller's A, B, X, Y, Start, Back, d-pad and shoulders; its triggers
+//     count as pressed past kPadTriggerPress of their travel, released below kPadTriggerRelease.
 //   Tilt: a game controller's accelerometer when it has one: SDL gives m/s^2 with gravity read
 //     as +9.81 up out of the controller's face (x right, y up, z towards the player); we return
 //     the direction of gravity in g in the phone's frame, x = -ax/g, y = az/g, z = -ay/g, so a
@@ -31,6 +36,7 @@ namespace ir {
 class SdlInput : public InputSource {
   public:
     static constexpr float kStickDeadZone = 0.15f;
+    static constexpr int kMaxFingers = 8;
 
     // The window gives the sizes; null reads sizes from the last frame (tests).
     explicit SdlInput(SDL_Window* window);
@@ -46,10 +52,15 @@ class SdlInput : public InputSource {
     // Reads every waiting SDL event into handle(); false once SDL has been asked to quit.
     bool pump();
     bool quitRequested() const { return quit_; }
+    // Drawable pixels and window size, for a source without a window (tests); a window's own
+    // sizes replace them at the next poll.
+    void setSizes(int pixelWidth, int pixelHeight, int windowWidth, int windowHeight);
 
     // The tilt from a controller's accelerometer reading (m/s^2), as described above.
     static Vec3 tiltFromAccelerometer(const float metresPerSecond2[3]);
     static std::optional<Vec3> tiltFromStick(float stickX);  // stick in -1..1
+    // SDL_GameControllerButton to ours; nothing for those the game does not use.
+    static std::optional<PadButton> padButtonOf(int sdlButton);
 
   private:
     struct Finger {
@@ -65,6 +76,9 @@ class SdlInput : public InputSource {
     Vec2 fingerPixels(float x, float y) const;
     int fingerId(std::int64_t sdlFinger, bool assign);
     void releaseEverything();
+    void padChange(std::int32_t instance, PadButton b, bool down);
+    std::uint32_t padHeld() const;
+    void loseFocus();
     void readSizes();
     std::optional<Vec3> controllerTilt() const;
 
@@ -75,9 +89,12 @@ class SdlInput : public InputSource {
     int pixelWidth_ = 1280, pixelHeight_ = 720, windowWidth_ = 1280, windowHeight_ = 720;
     std::unordered_map<std::int64_t, Finger> fingers_;
     std::vector<Key> heldKeys_;
+    bool focused_ = true;
     bool heldButtons_[kMouseButtons] = {};
     Vec2 mouse_{0, 0};
     std::vector<Controller> controllers_;
+    // Pad buttons down on each controller (by instance id), one bit each.
+    std::unordered_map<std::int32_t, std::uint32_t> padHeld_;
 };
 
 }  // namespace ir

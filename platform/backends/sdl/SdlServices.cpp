@@ -61,7 +61,7 @@ std::vector<std::string> SdlServices::openCommand(const std::string& address) {
 
 bool SdlServices::openURL(const std::string& address) {
     if (!App::isOpenableURL(address)) {
-        log::error("openURL: refused an address that is not http, https, mailto or market");
+        log::error("openURL: refused an address that is not http or https");
         return false;
     }
     reapChildren();

@@ -13,6 +13,30 @@ std::string parse(const std::string& text, std::vector<ScriptedEvent>* out = nul
     return error;
 }
 
+TEST(InputScript, ReadsPadButtonsAndFocus) {
+    std::vector<ScriptedEvent> ev;
+    ASSERT_EQ(parse("120 pad a down\n121 PAD LeftTrigger up\n122 pad up down\n"
+                    "130 touch 0 began 1 2\n140 focus lost\n141 focus gained\n"
+                    "142 touch 0 began 1 2\n",  // the loss ended it
+                    &ev),
+              "");
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_EQ(ev[0].event.type, InputEvent::Type::PadButton);
+    EXPECT_EQ(ev[0].event.pad, PadButton::A);
+    EXPECT_TRUE(ev[0].event.down);
+    EXPECT_EQ(ev[1].event.pad, PadButton::LeftTrigger);
+    EXPECT_FALSE(ev[1].event.down);
+    EXPECT_EQ(ev[2].event.pad, PadButton::DpadUp);
+    EXPECT_EQ(ev[4].event.type, InputEvent::Type::Focus);
+    EXPECT_FALSE(ev[4].event.down);
+    EXPECT_TRUE(ev[5].event.down);
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        SCOPED_TRACE(b);
+        const auto name = padButtonName(static_cast<PadButton>(b));
+        EXPECT_EQ(padButtonFromName(name), static_cast<PadButton>(b));
+    }
+}
+
 TEST(InputScript, ReadsEveryKindOfLine) {
     std::vector<ScriptedEvent> ev;
     ASSERT_EQ(parse("# a comment\n"
@@ -80,11 +104,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "in.txt:1: expected a frame number (0 or more) first, found "
                 "'99999999999999999999'"},
         BadLine{"# ok\n\n   \n5",
-                "in.txt:4: expected an event kind after the frame (key, touch, mouse, tilt, "
-                "screen)"},
+                "in.txt:4: expected an event kind after the frame (key, pad, touch, mouse, "
+                "tilt, screen, focus)"},
         BadLine{"5 jump 1",
-                "in.txt:1: expected an event kind (key, touch, mouse, tilt, screen), "
-                "found 'jump'"},
+                "in.txt:1: expected an event kind (key, pad, touch, mouse, tilt, screen, "
+                "focus), found 'jump'"},
+        BadLine{"5 pad z down",
+                "in.txt:1: expected a pad button (a, b, x, y, start, back, up, down, left, "
+                "right, leftshoulder, rightshoulder, lefttrigger, righttrigger), found 'z'"},
+        BadLine{"5 pad a", "in.txt:1: expected 'FRAME pad NAME down|up'"},
+        BadLine{"5 pad start held",
+                "in.txt:1: expected down or up after the pad button, found 'held'"},
+        BadLine{"5 focus", "in.txt:1: expected 'FRAME focus lost|gained'"},
+        BadLine{"5 focus away", "in.txt:1: expected lost or gained after focus, found 'away'"},
+        BadLine{"1 touch 2 began 1 2\n2 focus lost\n3 touch 2 ended 1 2",
+                "in.txt:3: expected touch 2 to begin before it moves or ends"},
         BadLine{"5 key left", "in.txt:1: expected 'FRAME key NAME down|up'"},
         BadLine{"5 key left down now", "in.txt:1: expected 'FRAME key NAME down|up'"},
         BadLine{"5 key lefty down",

@@ -183,6 +183,55 @@ TEST_F(InputSystemTest, ScreenSizeComesFromTheSource) {
     EXPECT_EQ(Input::screenHeight(), 1080);
 }
 
+TEST_F(InputSystemTest, PadButtonsHaveEdgesLikeKeysAndATapInOneFrameShowsOverTwo) {
+    script("2 pad a down\n5 pad a up\n7 pad start down\n7 pad start up\n");
+    frames(9, [](int f) {
+        EXPECT_EQ(Input::getPadButton(PadButton::A), f >= 2 && f < 5) << f;
+        EXPECT_EQ(Input::getPadButtonDown(PadButton::A), f == 2) << f;
+        EXPECT_EQ(Input::getPadButtonUp(PadButton::A), f == 5) << f;
+        EXPECT_EQ(Input::getPadButtonDown(PadButton::Start), f == 7) << f;
+        EXPECT_EQ(Input::getPadButtonUp(PadButton::Start), f == 8) << f;
+        EXPECT_FALSE(Input::getKey(Key::A));  // a pad's A is not the keyboard's
+    });
+}
+
+TEST_F(InputSystemTest, FrameEventsKeepEveryChangeOfTheFrameInOrder) {
+    script("3 key space down\n3 touch 0 began 5 5\n3 key space up\n3 touch 0 ended 5 5\n");
+    frames(4, [&](int f) {
+        const auto& ev = input.frameEvents();
+        if (f != 3) {
+            EXPECT_TRUE(ev.empty()) << f;  // what waits for the next frame is not listed again
+            return;
+        }
+        ASSERT_EQ(ev.size(), 4u);
+        EXPECT_TRUE(ev[0].down);
+        EXPECT_EQ(ev[1].phase, TouchPhase::Began);
+        EXPECT_FALSE(ev[2].down);
+        EXPECT_EQ(ev[3].phase, TouchPhase::Ended);
+    });
+}
+
+TEST_F(InputSystemTest, LosingFocusReleasesWhatTheSourceLeftHeld) {
+    script(
+        "1 key left down\n1 pad b down\n1 mouse 0 down 10 10\n2 touch 4 began 50 50\n"
+        "4 focus lost\n8 focus gained\n");
+    frames(9, [](int f) {
+        EXPECT_EQ(Input::focusLost(), f == 4) << f;
+        EXPECT_EQ(Input::hasFocus(), f < 4 || f >= 8) << f;
+        EXPECT_EQ(Input::getKey(Key::Left), f >= 1 && f < 4) << f;
+        EXPECT_EQ(Input::getKeyUp(Key::Left), f == 4) << f;
+        EXPECT_EQ(Input::getPadButtonUp(PadButton::B), f == 4) << f;
+        EXPECT_EQ(Input::getMouseButtonUp(0), f == 4) << f;
+        if (f == 4) {
+            ASSERT_EQ(Input::touchCount(), 1);
+            EXPECT_EQ(Input::touch(0).phase, TouchPhase::Canceled);
+        }
+        if (f > 4) {
+            EXPECT_EQ(Input::touchCount(), 0) << f;
+        }
+    });
+}
+
 TEST(InputWithoutSystem, ReadsIdleAndLogsBadIndices) {
     WorldConfig config;
     config.contentRoot = ".";

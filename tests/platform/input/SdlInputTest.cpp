@@ -118,13 +118,105 @@ TEST_F(SdlInputTest, LosingFocusReleasesWhatIsHeld) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     sdl.handle(e);
-    ASSERT_EQ(polled().size(), 3u);
-    EXPECT_EQ(frame.events[0].key, Key::Left);
+    sdl.handle(e);  // one loss, however often SDL says it
+    ASSERT_EQ(polled().size(), 4u);
+    EXPECT_EQ(frame.events[0].type,
+              InputEvent::Type::Focus);  // first: what follows is not a release
     EXPECT_FALSE(frame.events[0].down);
-    EXPECT_EQ(frame.events[1].type, InputEvent::Type::MouseButton);
+    EXPECT_EQ(frame.events[1].key, Key::Left);
     EXPECT_FALSE(frame.events[1].down);
-    EXPECT_EQ(frame.events[2].phase, TouchPhase::Canceled);
-    EXPECT_EQ(frame.events[2].position, Vec2(640, 360));
+    EXPECT_EQ(frame.events[2].type, InputEvent::Type::MouseButton);
+    EXPECT_FALSE(frame.events[2].down);
+    EXPECT_EQ(frame.events[3].phase, TouchPhase::Canceled);
+    EXPECT_EQ(frame.events[3].position, Vec2(640, 360));
+    finger(SDL_FINGERUP, 3, 0.5f, 0.5f);  // the cancelled finger lifts: nothing more
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    sdl.handle(e);
+    ASSERT_EQ(polled().size(), 1u);
+    EXPECT_EQ(frame.events[0].type, InputEvent::Type::Focus);
+    EXPECT_TRUE(frame.events[0].down);
+}
+
+TEST_F(SdlInputTest, EightFingersHaveSlotsAndANinthWaitsForNothing) {
+    for (int i = 0; i < 9; ++i) finger(SDL_FINGERDOWN, 100 + i, 0.1f * i, 0.5f);
+    finger(SDL_FINGERMOTION, 108, 0.9f, 0.4f);  // the ninth: ignored for its whole life
+    finger(SDL_FINGERUP, 102, 0.2f, 0.5f);      // frees id 2
+    finger(SDL_FINGERUP, 108, 0.9f, 0.4f);
+    finger(SDL_FINGERDOWN, 200, 0.5f, 0.5f);  // takes the freed id
+    const auto& ev = polled();
+    ASSERT_EQ(ev.size(), 10u);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ev[static_cast<std::size_t>(i)].fingerId, i);
+        EXPECT_EQ(ev[static_cast<std::size_t>(i)].phase, TouchPhase::Began);
+    }
+    EXPECT_EQ(ev[8].fingerId, 2);
+    EXPECT_EQ(ev[8].phase, TouchPhase::Ended);
+    EXPECT_EQ(ev[9].fingerId, 2);
+    EXPECT_EQ(ev[9].phase, TouchPhase::Began);
+}
+
+TEST_F(SdlInputTest, TouchesMadeFromTheMouseAreIgnored) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    e.tfinger.fingerId = 1;
+    sdl.handle(e);
+    EXPECT_TRUE(polled().empty());
+}
+
+TEST_F(SdlInputTest, MouseUsesDrawablePixelsOnHighDensityScreens) {
+    sdl.setSizes(2560, 1440, 1280, 720);  // a 2x display: the window is half the pixels
+    mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+    ASSERT_EQ(polled().size(), 2u);
+    EXPECT_EQ(frame.events[0].position, Vec2(200, 1240));
+    EXPECT_EQ(frame.screenWidth, 2560);
+    EXPECT_EQ(frame.screenHeight, 1440);
+}
+
+TEST_F(SdlInputTest, PadButtonsAndTriggersReadLikeKeysAcrossControllers) {
+    auto button = [&](SDL_JoystickID which, Uint8 b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = which;
+        e.cbutton.button = b;
+        sdl.handle(e);
+    };
+    auto trigger = [&](SDL_JoystickID which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = which;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        e.caxis.value = value;
+        sdl.handle(e);
+    };
+    button(1, SDL_CONTROLLER_BUTTON_A, true);
+    button(2, SDL_CONTROLLER_BUTTON_A, true);   // a second pad holds it too: no second down
+    button(1, SDL_CONTROLLER_BUTTON_A, false);  // still held by the other
+    button(2, SDL_CONTROLLER_BUTTON_A, false);
+    button(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    button(1, SDL_CONTROLLER_BUTTON_GUIDE, true);  // not one of ours
+    trigger(1, 10000);                             // 0.31: not yet
+    trigger(1, 17000);                             // 0.52: pressed
+    trigger(1, 14000);                             // 0.43: held (above the release point)
+    trigger(1, 12000);                             // 0.37: released
+    const auto& ev = polled();
+    struct Want {
+        PadButton b;
+        bool down;
+    };
+    const Want want[] = {{PadButton::A, true},
+                         {PadButton::A, false},
+                         {PadButton::DpadLeft, true},
+                         {PadButton::RightTrigger, true},
+                         {PadButton::RightTrigger, false}};
+    ASSERT_EQ(ev.size(), std::size(want));
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ev[i].type, InputEvent::Type::PadButton);
+        EXPECT_EQ(ev[i].pad, want[i].b);
+        EXPECT_EQ(ev[i].down, want[i].down);
+    }
 }
 
 TEST(SdlTilt, AccelerometerAndStickMapToTheScreenFrame) {

@@ -81,5 +81,42 @@ TEST(GpuResource, DestroyedMeshesAndTexturesAreReportedByTheirUniqueIds) {
     EXPECT_GT(later.id(), meshId);
 }
 
+// A device caches uploads by id + version: a copy must never share its source's id, and
+// assigning new contents must keep the id and count as a change, or stale pixels get drawn.
+TEST(GpuResource, CopiesAreNewResourcesAndAssignmentsAreChanges) {
+    Mesh a;
+    shapes::box(a);
+    Mesh b(a);
+    EXPECT_NE(b.id(), a.id());
+    EXPECT_EQ(b.vertexCount(), a.vertexCount());
+    EXPECT_EQ(b.bounds().max, a.bounds().max);
+
+    Mesh c;
+    const std::uint64_t cId = c.id();
+    const std::uint32_t cVersion = c.version();
+    c = a;
+    EXPECT_EQ(c.id(), cId);
+    EXPECT_GT(c.version(), cVersion);
+    EXPECT_EQ(c.vertexCount(), a.vertexCount());
+
+    // A move copies, so the source stays whole and keeps drawing what it holds.
+    Mesh d(std::move(a));       // NOLINT(performance-move-const-arg)
+    EXPECT_NE(d.id(), a.id());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(a.vertexCount(), d.vertexCount());
+    EXPECT_EQ(a.bounds().max, d.bounds().max);
+
+    Texture t(3, 2, {1, 0, 0, 1});
+    Texture u(1, 1);
+    const std::uint64_t uId = u.id();
+    const std::uint32_t uVersion = u.version();
+    u = t;
+    EXPECT_EQ(u.id(), uId);
+    EXPECT_GT(u.version(), uVersion);
+    EXPECT_EQ(u.width(), 3);
+    Texture moved(std::move(t));    // NOLINT(performance-move-const-arg)
+    EXPECT_NE(moved.id(), t.id());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(t.pixel(2, 1), glm::u8vec4(255, 0, 0, 255));
+}
+
 }  // namespace
 }  // namespace ir

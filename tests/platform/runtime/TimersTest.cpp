@@ -1,7 +1,13 @@
 #include "Probes.h"
 
+#include <type_traits>
+
 namespace ir::test {
 namespace {
+
+// World's scheduling, routines and other engine-internal members take a RuntimeKey: out here,
+// as in game code, none can be made, so a component goes through its Component members.
+static_assert(!std::is_default_constructible_v<RuntimeKey>);
 
 using Events = std::vector<std::string>;
 

@@ -28,7 +28,7 @@ class AppTest : public ::testing::Test {
     }
 };
 
-TEST_F(AppTest, OpensOnlyWebMailAndStoreAddresses) {
+TEST_F(AppTest, OpensOnlyWebAddresses) {
     struct Case {
         const char* address;
         bool opens;
@@ -36,8 +36,13 @@ TEST_F(AppTest, OpensOnlyWebMailAndStoreAddresses) {
     const Case cases[] = {
         {"http://example.com", true},
         {"HTTPS://Example.com/path?q=1&r=2#top", true},
-        {"mailto:support@example.com", true},
-        {"market://details?id=com.example.game", true},
+        {"https://play.example.com/store/apps/details?id=com.example.game", true},
+        {"mailto:support@example.com", false},
+        {"market://details?id=com.example.game", false},
+        {"intent://scan/#Intent;scheme=zxing;end", false},
+        {"data:text/html,<script>x</script>", false},
+        {"/usr/bin/xterm", false},
+        {"-e http://example.com", false},
         {"ftp://example.com", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

@@ -1,0 +1,131 @@
+// The touch dispatcher's cost in whole game frames: a screen of n buttons (the HUD has about a
+// dozen), k fingers moving every frame and one tap a frame, so every frame hit-tests k + 1
+// touches, sorts the clients and raises TouchDown and TouchUp once. Reports µs per frame and
+// heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "input/DragObserver.h"
+#include "input/ObserverCollider.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneObject.h"
+#include "platform/runtime/World.h"
+#include "platform/services/App.h"
+
+#include "AllocationCounter.h"
+
+namespace ir {
+namespace {
+
+// Fingers 1..k held and moving in circles; finger 0 taps the first button every frame.
+class MovingFingers : public InputSource {
+  public:
+    explicit MovingFingers(int fingers) : fingers_(fingers) {}
+    void poll(std::int64_t frame, InputFrame& out) override {
+        const float t = static_cast<float>(frame) * 0.05f;
+        for (int f = 1; f <= fingers_; ++f) {
+            const Vec2 at{300.0f + 40.0f * static_cast<float>(f) + 20.0f * std::cos(t),
+                          300.0f + 20.0f * std::sin(t)};
+            out.events.push_back(
+                InputEvent::touch(f, frame == 0 ? TouchPhase::Began : TouchPhase::Moved, at));
+        }
+        out.events.push_back(InputEvent::touch(0, TouchPhase::Began, {100, 100}));
+        out.events.push_back(InputEvent::touch(0, TouchPhase::Ended, {100, 100}));
+    }
+
+  private:
+    int fingers_;
+};
+
+struct Counter {
+    int calls = 0;
+    void on(ObserverTouch&) { ++calls; }
+};
+
+void BM_DispatcherFrame(benchmark::State& state) {
+    const int buttons = static_cast<int>(state.range(0));
+    const int fingers = static_cast<int>(state.range(1));
+    App::setScreenSize(1280, 720);
+    World world(WorldConfig{".", 1, 0.02f});
+    InputSystem input(world, std::make_unique<MovingFingers>(fingers));
+    SceneObject* camObj = world.createObject("camGUI");
+    camObj->setPosition({640, 360, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 360;
+    if (state.range(2)) {
+        auto* dispatcher = world.createObject("Input")->addComponent<DragObserver>();
+        dispatcher->Cam = Ref<Camera>(cam);
+    }
+    Counter screen;
+    for (int i = 0; i < buttons; ++i) {
+        SceneObject* o = world.createObject("btn");
+        // A grid of 100 x 50 buttons, the first under the tap; z varies so the sort has work.
+        o->setPosition({100.0f + 120.0f * static_cast<float>(i % 10),
+                        100.0f + 70.0f * static_cast<float>(i / 10), static_cast<float>(i % 3)});
+        auto* b = o->addComponent<ObserverCollider>();
+        b->ColliderSize = {100, 50, 1};
+        b->TouchDown += ObserverColliderTouchEventHandler::of(&screen, &Counter::on);
+        b->TouchUp += ObserverColliderTouchEventHandler::of(&screen, &Counter::on);
+    }
+    world.run(60);
+    long long frames = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        world.step();
+        ++frames;
+    }
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(frames ? frames : 1);
+    benchmark::DoNotOptimize(screen.calls);
+}
+// The third argument 0 runs the same world without a dispatcher: the frame's own cost.
+BENCHMARK(BM_DispatcherFrame)
+    ->Args({12, 0, 0})
+    ->Args({12, 0, 1})
+    ->Args({12, 2, 1})
+    ->Args({48, 4, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One hit test of a touch against n buttons: what every touch costs every frame.
+void BM_HitTest(benchmark::State& state) {
+    const int buttons = static_cast<int>(state.range(0));
+    App::setScreenSize(1280, 720);
+    World world(WorldConfig{".", 1, 0.02f});
+    SceneObject* camObj = world.createObject("camGUI");
+    camObj->setPosition({640, 360, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 360;
+    auto* dispatcher = world.createObject("Input")->addComponent<DragObserver>();
+    dispatcher->Cam = Ref<Camera>(cam);
+    for (int i = 0; i < buttons; ++i) {
+        SceneObject* o = world.createObject("btn");
+        o->setPosition({100.0f + 120.0f * static_cast<float>(i % 10),
+                        100.0f + 70.0f * static_cast<float>(i / 10), static_cast<float>(i % 3)});
+        o->addComponent<ObserverCollider>()->ColliderSize = {100, 50, 1};
+    }
+    world.run(1);
+    const long long before = g_allocations.load();
+    long long tests = 0;
+    for (auto _ : state) {
+        Vec3 pos{1180, 700, 0};  // past the last button: every client is tested
+        benchmark::DoNotOptimize(dispatcher->DefaultHitTest(pos));
+        ++tests;
+    }
+    state.counters["allocs_per_test"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(tests ? tests : 1);
+}
+BENCHMARK(BM_HitTest)->Arg(12)->Arg(48)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace ir
+
+BENCHMARK_MAIN();
