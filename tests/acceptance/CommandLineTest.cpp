@@ -2,42 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/acceptance/GameRun.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
-
-// `env`: assignments put before the command ("NAME=value ").
-GameRun runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
-                      " --data-dir " + std::filesystem::temp_directory_path().string() +
-                      "/ironroad-cli-test " + args + " 2>&1";
-    GameRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using ir::test::GameRun;
+using ir::test::runGame;
+using ir::test::slurp;
 
 TEST(CommandLine, SameSeedGivesTheSameTraceLineForLine) {
     std::string dir = std::filesystem::temp_directory_path().string();
