@@ -360,7 +360,7 @@ def build_truck_selection():
         text("caption", [0, 13.9, 0], "CHOOSE YOUR TANK", 1.0, GREY_TEXT),
         empty("nameAnchor", [0, 0.4, 0], layer=UI_LAYER, children=[
             text("name", [0, 10, 0], "", 3.0, GOLD)]),
-        empty("detailsAnchor", [-13.4, 9, 0], layer=UI_LAYER,
+        empty("detailsAnchor", [-13.4, 9, 1], layer=UI_LAYER,
               comps=[anchor_to_edge()], children=[details]),
         empty("cashAnchor", [15.6, 12.4, 0], layer=UI_LAYER,
               comps=[anchor_to_edge()], children=[
@@ -434,9 +434,9 @@ def build_change_effect():
             "lifetime": [0.5, 0.9]}}]),
         Obj("sparks", [0, 0.4, 0], comps=[{"ParticleSystem": {
             "preset": "sparks", "rateScale": 3, "shapeSize": [7, 0.2, 7]}}]),
-        Obj("ring", [0, 0.45, 0], None, [12, 0.05, 12],
-            [mr(UNIT_CYL, [1.0, 0.8, 0.35, 0.8], "materials/gameplay/flash"),
-             {"Lifetime": {"seconds": 0.25}}]),
+        Obj("ring", [0, 0.45, 0], None, [8, 0.05, 8],
+            [mr(UNIT_CYL, [0.42, 0.3, 0.12, 1], "materials/gameplay/flash"),
+             {"Lifetime": {"seconds": 0.2}}]),
     ])
     write("resources/Prefabs/Effects/cylinder/TruckChangeEffect.yaml", template_text(
         "The landing of a vehicle on the selection screen: a dust ring, sparks and a flash;\n"
