@@ -52,6 +52,8 @@ void Animate::onStart() {
 }
 
 void Animate::onDestroy() {
+    // A stop asked for in this scene is not the next scene's business.
+    StopSequence = false;
     g_instance.release(this);
 }
 

@@ -63,6 +63,16 @@ class Animate : public Component {
         std::uint64_t walkStamp_ = 0;  // the registry walk that last updated it
     };
 
+    // What the animator's own keyframe kinds share: the identifier Finished reports, and a Stop()
+    // that leaves things where they are (kinds that must undo something override it).
+    class KeyFrameBase : public IAnimateKeyFrame {
+      public:
+        explicit KeyFrameBase(int id) : Id(id) {}
+        int Id;
+        void Stop() override {}
+        int GetId() const override { return Id; }
+    };
+
     // An instantaneous action of a command group.
     class ICommand {
       public:
@@ -129,7 +139,8 @@ class Animate : public Component {
     // quad. They are Penner functions, so their third argument is the change.
     static const std::array<EaseFloat, 4> FloatDelegates;
 
-    // A one-shot request: the next sequence to reach a step boundary ends there.
+    // A one-shot request: the next sequence to reach a step boundary ends there. A request still
+    // pending when the scene's animator goes is dropped with it.
     static inline bool StopSequence = false;
 
     // The registry: top-level keyframes in the order they were started.

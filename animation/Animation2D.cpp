@@ -278,10 +278,13 @@ void Animation2D::StartPlaying() {
     const std::uint32_t generation = ++playGeneration_;
     elapsedTime = 0;
     const Animation2DFrame& f = e->Frames[static_cast<std::size_t>(CurrentFrame)];
-    if (CanInterpolate() && GoForward())
+    if (CanInterpolate() && GoForward()) {
+        // The interpolating clock counts from the event's first frame.
+        if (currentFps > 0) elapsedTime = currentFps * static_cast<float>(CurrentFrame);
         SetFrameInterpolate(f, true);
-    else
+    } else {
         SetFrame(f, true);
+    }
     // A FrameChanged handler may have stopped or restarted it already.
     if (generation != playGeneration_) return;
     if (container) container->AddAnimation2D(this);
@@ -348,7 +351,14 @@ void Animation2D::Tick() {
 
 void Animation2D::tickFrames(const Animation2DEvent& e) {
     elapsedTime += Time::deltaTime();
+    // At most one pass over the event per tick: at a huge rate the frame time no longer changes
+    // the clock it is taken from, and however long the hitch no more would show anyway.
+    int budget = e.frameCount();
     while (isPlaying && currentFps > 0 && elapsedTime >= currentFps) {
+        if (budget-- == 0) {
+            elapsedTime = 0;
+            return;
+        }
         const std::uint32_t generation = playGeneration_;
         advanceFrame(e);
         // Stopped or restarted from a handler: the new playback keeps its own clock.
@@ -404,6 +414,7 @@ void Animation2D::tickInterpolated(const Animation2DEvent& e) {
         InterpolateFramePosition();
         return;
     }
+    const int before = CurrentFrame;
     CurrentFrame = index;
     if (index < count) {
         if (!fireArmed(index)) return;
@@ -417,7 +428,14 @@ void Animation2D::tickInterpolated(const Animation2DEvent& e) {
         OnFinished();
         return;
     }
+    // A hitch may jump past the last frame; the playback still ends showing it.
+    const bool shown = before == count - 1;
     CurrentFrame = count - 1;
+    if (!shown) {
+        const std::uint32_t generation = playGeneration_;
+        SetFrameInterpolate(e.Frames[static_cast<std::size_t>(count - 1)], true);
+        if (generation != playGeneration_) return;
+    }
     if (e.HideAfterStop()) Hide();
     Stop(true);
 }

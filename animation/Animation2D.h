@@ -15,6 +15,9 @@
 // Rates: `currentFps` and every `fps` argument are seconds per frame (despite the name); an
 // event's Fps is frames per second. A rate of zero or less (or not a number) runs the event to
 // its end in one tick: a looping event wraps once per tick, any other stops on its last frame.
+// However high the rate, a tick steps at most one pass over the event (the time left over is
+// dropped), so a huge rate cannot hold up the frame. Interpolation starts from the frame Play
+// names and, after a hitch past the end, still ends showing the last frame.
 // Event and frame numbers are checked: a bad one is logged and the call does nothing.
 // Handlers may stop or restart playback from inside a tick; the restarted playback keeps its
 // own frame and clock. Placement: with LocalTransform, `stayOnPosition` places the object at

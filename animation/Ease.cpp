@@ -3,21 +3,18 @@
 namespace ir::anim {
 
 const std::array<std::pair<const char*, int>, kEaseCurveCount>& enumNames(Ease) {
-    // clang-format off
-    static const std::array<std::pair<const char*, int>, kEaseCurveCount> names = {{
-        {"Linear", 0},
-        {"EaseInQuad", 1},     {"EaseOutQuad", 2},     {"EaseInOutQuad", 3},     {"EaseOutInQuad", 4},
-        {"EaseInCubic", 5},    {"EaseOutCubic", 6},    {"EaseInOutCubic", 7},    {"EaseOutInCubic", 8},
-        {"EaseInQuart", 9},    {"EaseOutQuart", 10},   {"EaseInOutQuart", 11},   {"EaseOutInQuart", 12},
-        {"EaseInQuint", 13},   {"EaseOutQuint", 14},   {"EaseInOutQuint", 15},   {"EaseOutInQuint", 16},
-        {"EaseInSine", 17},    {"EaseOutSine", 18},    {"EaseInOutSine", 19},    {"EaseOutInSine", 20},
-        {"EaseInExpo", 21},    {"EaseOutExpo", 22},    {"EaseInOutExpo", 23},    {"EaseOutInExpo", 24},
-        {"EaseInCirc", 25},    {"EaseOutCirc", 26},    {"EaseInOutCirc", 27},    {"EaseOutInCirc", 28},
-        {"EaseInElastic", 29}, {"EaseOutElastic", 30}, {"EaseInOutElastic", 31}, {"EaseOutInElastic", 32},
-        {"EaseInBack", 33},    {"EaseOutBack", 34},    {"EaseInOutBack", 35},    {"EaseOutInBack", 36},
-        {"EaseInBounce", 37},  {"EaseOutBounce", 38},  {"EaseInOutBounce", 39},  {"EaseOutInBounce", 40},
-    }};
-    // clang-format on
+    static const std::array<std::pair<const char*, int>, kEaseCurveCount> names = [] {
+        std::array<std::pair<const char*, int>, kEaseCurveCount> n{};
+        n[0] = {"Linear", 0};
+#define IR_ANIM_EASE_NAME(F, row, tweenRow)             \
+    n[1 + 4 * (row)] = {"EaseIn" #F, 1 + 4 * (row)};    \
+    n[2 + 4 * (row)] = {"EaseOut" #F, 2 + 4 * (row)};   \
+    n[3 + 4 * (row)] = {"EaseInOut" #F, 3 + 4 * (row)}; \
+    n[4 + 4 * (row)] = {"EaseOutIn" #F, 4 + 4 * (row)};
+        IR_EASE_FAMILIES(IR_ANIM_EASE_NAME)
+#undef IR_ANIM_EASE_NAME
+        return n;
+    }();
     return names;
 }
 

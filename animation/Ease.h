@@ -1,27 +1,22 @@
 #pragma once
 // The keyframe animator's easing curves, numbered as callers and data store them (0 to 40:
-// family by row, variant by column). Evaluated by Equations (Equations.h).
+// Linear, then four variants a family in the order IR_EASE_FAMILIES lists them). Evaluated by
+// Equations (Equations.h).
 #include <array>
 #include <cstdint>
 #include <utility>
 
+#include "platform/tween/EaseEquations.h"
+
 namespace ir::anim {
 
-// clang-format off
 enum class Ease : std::int32_t {
     Linear = 0,
-    EaseInQuad,    EaseOutQuad,    EaseInOutQuad,    EaseOutInQuad,
-    EaseInCubic,   EaseOutCubic,   EaseInOutCubic,   EaseOutInCubic,
-    EaseInQuart,   EaseOutQuart,   EaseInOutQuart,   EaseOutInQuart,
-    EaseInQuint,   EaseOutQuint,   EaseInOutQuint,   EaseOutInQuint,
-    EaseInSine,    EaseOutSine,    EaseInOutSine,    EaseOutInSine,
-    EaseInExpo,    EaseOutExpo,    EaseInOutExpo,    EaseOutInExpo,
-    EaseInCirc,    EaseOutCirc,    EaseInOutCirc,    EaseOutInCirc,
-    EaseInElastic, EaseOutElastic, EaseInOutElastic, EaseOutInElastic,
-    EaseInBack,    EaseOutBack,    EaseInOutBack,    EaseOutInBack,
-    EaseInBounce,  EaseOutBounce,  EaseInOutBounce,  EaseOutInBounce,
+#define IR_ANIM_EASE_ENUM(F, row, tweenRow) \
+    EaseIn##F = 1 + 4 * (row), EaseOut##F, EaseInOut##F, EaseOutIn##F,
+    IR_EASE_FAMILIES(IR_ANIM_EASE_ENUM)
+#undef IR_ANIM_EASE_ENUM
 };
-// clang-format on
 
 inline constexpr int kEaseCurveCount = 41;
 

@@ -1,8 +1,6 @@
 #pragma once
-// Penner's easing equations in their (t, b, c, d) form: elapsed time t, start value b, total
-// change c, duration d (any unit, the same for t and d). At t = 0 a curve yields b and at t = d
-// b + c, except EaseInExpo, which ends at b + 0.999 c (its end correction is kept as published).
-// Back and elastic curves leave [b, b + c] on the way; that is their point.
+// Penner's easing equations in their (t, b, c, d) form (see platform/tween/EaseEquations.h for
+// the curves themselves), picked by the animator's curve number.
 //
 // Nothing here guards d = 0: callers test for a zero or negative duration before evaluating.
 // Single precision throughout; nothing allocates.
@@ -25,57 +23,17 @@ class Equations {
     // The function of one curve, or null outside 0 to 40.
     static EaseFloat Function(Ease ease);
 
-    static float EaseNone(float t, float b, float c, float d);
-
-    static float EaseInQuad(float t, float b, float c, float d);
-    static float EaseOutQuad(float t, float b, float c, float d);
-    static float EaseInOutQuad(float t, float b, float c, float d);
-    static float EaseOutInQuad(float t, float b, float c, float d);
-
-    static float EaseInCubic(float t, float b, float c, float d);
-    static float EaseOutCubic(float t, float b, float c, float d);
-    static float EaseInOutCubic(float t, float b, float c, float d);
-    static float EaseOutInCubic(float t, float b, float c, float d);
-
-    static float EaseInQuart(float t, float b, float c, float d);
-    static float EaseOutQuart(float t, float b, float c, float d);
-    static float EaseInOutQuart(float t, float b, float c, float d);
-    static float EaseOutInQuart(float t, float b, float c, float d);
-
-    static float EaseInQuint(float t, float b, float c, float d);
-    static float EaseOutQuint(float t, float b, float c, float d);
-    static float EaseInOutQuint(float t, float b, float c, float d);
-    static float EaseOutInQuint(float t, float b, float c, float d);
-
-    static float EaseInSine(float t, float b, float c, float d);
-    static float EaseOutSine(float t, float b, float c, float d);
-    static float EaseInOutSine(float t, float b, float c, float d);
-    static float EaseOutInSine(float t, float b, float c, float d);
-
-    static float EaseInExpo(float t, float b, float c, float d);
-    static float EaseOutExpo(float t, float b, float c, float d);
-    static float EaseInOutExpo(float t, float b, float c, float d);
-    static float EaseOutInExpo(float t, float b, float c, float d);
-
-    static float EaseInCirc(float t, float b, float c, float d);
-    static float EaseOutCirc(float t, float b, float c, float d);
-    static float EaseInOutCirc(float t, float b, float c, float d);
-    static float EaseOutInCirc(float t, float b, float c, float d);
-
-    static float EaseInElastic(float t, float b, float c, float d);
-    static float EaseOutElastic(float t, float b, float c, float d);
-    static float EaseInOutElastic(float t, float b, float c, float d);
-    static float EaseOutInElastic(float t, float b, float c, float d);
-
-    static float EaseInBack(float t, float b, float c, float d);
-    static float EaseOutBack(float t, float b, float c, float d);
-    static float EaseInOutBack(float t, float b, float c, float d);
-    static float EaseOutInBack(float t, float b, float c, float d);
-
-    static float EaseInBounce(float t, float b, float c, float d);
-    static float EaseOutBounce(float t, float b, float c, float d);
-    static float EaseInOutBounce(float t, float b, float c, float d);
-    static float EaseOutInBounce(float t, float b, float c, float d);
+    // Each curve under its own name, callable and bindable as an EaseFloat; the formulas live
+    // in platform/tween/EaseEquations.h, shared with the tween facility.
+    using Curve = float(float t, float b, float c, float d);
+    static constexpr Curve& EaseNone = curves::EaseNone;
+#define IR_ANIM_EASE_CURVES(F, row, tweenRow)                    \
+    static constexpr Curve& EaseIn##F = curves::EaseIn##F;       \
+    static constexpr Curve& EaseOut##F = curves::EaseOut##F;     \
+    static constexpr Curve& EaseInOut##F = curves::EaseInOut##F; \
+    static constexpr Curve& EaseOutIn##F = curves::EaseOutIn##F;
+    IR_EASE_FAMILIES(IR_ANIM_EASE_CURVES)
+#undef IR_ANIM_EASE_CURVES
 };
 
 }  // namespace ir::anim

@@ -59,7 +59,10 @@ void FadeEffects::onGui() {
     Gui::setColor({});
     Gui::setDepth(depth);
 
-    if (advanced && (Alpha == 0 || Alpha == 1)) {
+    // Only the end the fade runs towards counts: with the game paused a fade in from black
+    // sits at 1 and must not announce a clear screen.
+    const float target = FadeDir > 0 ? 1.0f : 0.0f;
+    if (advanced && Alpha == target) {
         setEnabled(false);
         OnEffectFinished();
     }
@@ -80,7 +83,7 @@ void FadeEffects::advance() {
 }
 
 void FadeEffects::FadeIn() {
-    Alpha = StartBlack ? 1.0f : 0.0f;
+    Alpha = 0;
     FadeDir = -1;
     setEnabled(true);
 }

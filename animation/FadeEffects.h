@@ -10,7 +10,8 @@
 //
 // When the component starts it completes a fade to clear at its first GUI pass, which notifies
 // once. The fade advances once per game frame however often the GUI pass runs in it; a speed of
-// zero or less (or not a number) reaches its end in the first pass.
+// zero or less (or not a number) reaches its end in the first pass. A fade ends (and notifies)
+// only at the end it runs towards, so at time scale 0 it waits for time to run again.
 #include <cstdint>
 #include <memory>
 
@@ -39,7 +40,7 @@ class FadeEffects : public Component {
     void onGui();
     void onDestroy();
 
-    // Clear at once: the next GUI pass finds the fade complete.
+    // Clear at once, also in a scene that opened black: the next GUI pass finds it complete.
     void FadeIn();
     // From half to full black.
     void FadeOut();

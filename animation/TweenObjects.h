@@ -35,6 +35,17 @@ class BaseTweenObject {
     // Takes the duration, delay, curve and kind of another tween.
     void CopyTween(const BaseTweenObject& tween);
 
+    // The playback the eased keyframes share: scheduled now, running once the game clock has
+    // passed the start plus the delay, over after totalTime.
+    void Schedule(float seconds, float startDelay, Ease curve);
+    // Plays an ended tween again, its delay counted from now.
+    void Replay();
+    // Lets the tween run once its delay is over.
+    void DetectDelay();
+    // The time into the curve while it runs (0 to totalTime); false once it is past the end or
+    // for a duration of zero or less, which must not reach the curve.
+    bool CurveTime(float& t) const;
+
   protected:
     explicit BaseTweenObject(TweenType type) : _tweenType(type) {}
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
 #include "core/CommonFunctions.h"
@@ -33,7 +34,6 @@
 #include "platform/services/StandInAds.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 
 namespace ir::app {
 namespace {

@@ -73,10 +73,7 @@ struct Rig {
     World world{WorldConfig{range.root.string(), 7, 0.02f}};
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     LogCapture quiet;
-    Rig() {
-        Settings::setCurrent(settings.get());
-        carscript::resetRunState();
-    }
+    Rig() { Settings::setCurrent(settings.get()); }
     ~Rig() { Settings::setCurrent(nullptr); }
 };
 
@@ -158,14 +155,10 @@ struct ContentRig {
     LogCapture quiet;
     ContentRig() {
         Settings::setCurrent(settings.get());
-        carscript::resetRunState();
-        carscript::isStartingScenario = false;
+        RunState::current().isStartingScenario = false;
         world.addSubsystem(&tweens);
     }
-    ~ContentRig() {
-        carscript::resetRunState();
-        Settings::setCurrent(nullptr);
-    }
+    ~ContentRig() { Settings::setCurrent(nullptr); }
     bool load(const std::string& yaml) {
         std::vector<SceneObject*> roots;
         std::string error;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -19,7 +20,6 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 #include "run/carscript.h"
 
 #include "AllocationCounter.h"
@@ -40,7 +40,6 @@ struct Run {
         installRenderHooks();
         Settings::setCurrent(settings.get());
         world.addSubsystem(&tweens);
-        carscript::resetRunState();
     }
     ~Run() {
         Settings::setCurrent(nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -23,7 +24,6 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 #include "run/carscript.h"
 
 namespace {
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%d,%ld,%zu,%zu,%.1f\n", m, residentKiB(), world.objectCount(),
-                    world.activeObjectCount(), static_cast<double>(carscript::runDistance));
+                    world.activeObjectCount(),
+                    static_cast<double>(RunState::current().runDistance));
         std::fflush(stdout);
     }
     printGrowth(atMinuteOne, activeByName(world));

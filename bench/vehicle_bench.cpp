@@ -5,12 +5,12 @@
 
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/tween/TweenSystem.h"
-#include "run/Autoplay.h"
 #include "run/Smoothfollow.h"
 #include "run/carscript.h"
 
@@ -22,7 +22,6 @@ enum class Setup { Baseline, Vehicle, Autoplay };
 
 void runFrames(benchmark::State& state, Setup setup) {
     const int obstacles = static_cast<int>(state.range(0));
-    carscript::resetRunState();
     World world(WorldConfig{".", 1, 0.02f});
     InputSystem input(world);
     TweenSystem tweens;
@@ -45,7 +44,6 @@ void runFrames(benchmark::State& state, Setup setup) {
     for (int i = 0; i < 10; ++i) world.step();
     for (auto _ : state) world.step();
     state.SetItemsProcessed(state.iterations());
-    carscript::resetRunState();
 }
 
 }  // namespace

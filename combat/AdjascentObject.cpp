@@ -1,10 +1,11 @@
 #include "combat/AdjascentObject.h"
 
 #include "combat/Wreck.h"
+#include "core/GameObjectPool.h"
+#include "core/RunState.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/createtrack.h"
 
 namespace ir {
 
@@ -17,16 +18,7 @@ IR_COMPONENT(AdjascentObject) {
 }
 
 GameObjectPool* AdjascentObject::smallExpPool() const {
-    createtrack* spawner = spawner_.get();
-    return spawner ? spawner->smallExpPool.get() : nullptr;
-}
-
-void AdjascentObject::onCreate() {
-    scriptObject_ = world().find("scriptObject");
-}
-
-void AdjascentObject::onStart() {
-    if (SceneObject* o = scriptObject_.get()) spawner_ = o->getComponent<createtrack>();
+    return RunState::current().smallExplosions;
 }
 
 void AdjascentObject::onActivated() {

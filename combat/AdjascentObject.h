@@ -11,7 +11,6 @@
 namespace ir {
 
 class GameObjectPool;
-class createtrack;
 
 class AdjascentObject : public Component {
   public:
@@ -25,8 +24,6 @@ class AdjascentObject : public Component {
     // through the spawner each time, since the spawner builds its pools when it starts.
     GameObjectPool* smallExpPool() const;
 
-    void onCreate();
-    void onStart();
     void onActivated();
     void onDeactivated();
 
@@ -34,8 +31,6 @@ class AdjascentObject : public Component {
     void ResetObject();
 
   private:
-    ObjectRef scriptObject_;
-    Ref<createtrack> spawner_;
 };
 
 }  // namespace ir

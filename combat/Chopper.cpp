@@ -1,10 +1,10 @@
 #include "combat/Chopper.h"
 
+#include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/tween/Tween.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -35,9 +35,9 @@ void Chopper::onFrame() {
     if (!s) return;
     if (soundPending_) {
         soundPending_ = false;
-        if (s->isActiveAndEnabled() && !carscript::isGameOver) s->play();
+        if (s->isActiveAndEnabled() && !RunState::current().isGameOver) s->play();
     }
-    if (carscript::isGameOver && s->isPlaying()) s->stop();
+    if (RunState::current().isGameOver && s->isPlaying()) s->stop();
 }
 
 void Chopper::StartChopper() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -12,8 +13,6 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
-#include "screens/GameplayUI.h"
 
 namespace ir {
 
@@ -69,7 +68,6 @@ constexpr float kEnemyStep = 2.5f;       // behind the muzzle, before and after:
 const Vec3 kPlayerRoundVelocity{0, -8, -500};
 constexpr float kEnemyPush = 10000;  // N over one physics step
 constexpr float kAutoFireDelay = 0.15f;
-constexpr std::size_t kNamePrefix = 7;  // "Weapon_"
 constexpr float kBurstLag = 0.2f;
 // Beyond this many spacing steps the clock is caught up in one jump (same result, no long loop).
 constexpr float kMaxSpacingSteps = 1000;
@@ -120,14 +118,6 @@ void MachineGun::onStart() {
         }
     }
 
-    const std::string& name = object().name();
-    if (isPlayerBullet && name.size() > kNamePrefix) {
-        const std::string_view side = std::string_view(name).substr(kNamePrefix);
-        GameplayUI* hud = objGamePlayUI ? objGamePlayUI->getComponent<GameplayUI>() : nullptr;
-        if (hud && side == "Primary") bulletsLeft = hud->rightsideAmmos;
-        if (hud && side == "Secondary") bulletsLeft = hud->leftsideAmmos;
-    }
-
     switch (guntype) {
         case GunType::machinegun:
             roundsPerShot = 1;
@@ -145,7 +135,7 @@ void MachineGun::onStart() {
 }
 
 void MachineGun::onLateFrame() {
-    if (carscript::isGameOver || carscript::blnPause) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause) return;
     Renderer* flash = muzzleFlash.get();
     if (!flash) return;
     if (m_LastFrameShot == static_cast<float>(world().frameCount())) {
@@ -163,28 +153,23 @@ void MachineGun::onLateFrame() {
 
 void MachineGun::Fire_Primary() {
     log::debug("sent message to fire left");
-    trSpoint = PrimaryShootPoint;
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
-    else
-        chooseMuzzleIfNone();
-    startRoutine(Weapon_Fire());
+    fireFrom(PrimaryShootPoint);
 }
 
 void MachineGun::Fire_Secondary() {
-    trSpoint = SecondaryShootPoint;
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
-    else
-        chooseMuzzleIfNone();
-    startRoutine(Weapon_Fire());
+    fireFrom(SecondaryShootPoint);
 }
 
 void MachineGun::Fire() {
-    // The muzzle's position is read again, as the two muzzle orders do: kept as the last round
-    // left it, a turret firing every frame would create its rounds further away with each one.
-    if (SceneObject* muzzle = trSpoint.get())
-        vBulletPosition = muzzle->position();
+    fireFrom(trSpoint);
+}
+
+void MachineGun::fireFrom(ObjectRef muzzle) {
+    trSpoint = muzzle;
+    // The muzzle's position is read with every order, "Fire" too: kept as the last round left
+    // it, a turret firing every frame would create its rounds further away with each one.
+    if (SceneObject* at = trSpoint.get())
+        vBulletPosition = at->position();
     else
         chooseMuzzleIfNone();
     startRoutine(Weapon_Fire());
@@ -214,6 +199,10 @@ void MachineGun::StopFiring() {
     cancelInvoke(fireOp());
 }
 
+void MachineGun::takeHudCount(int rounds) {
+    if (isPlayerBullet) bulletsLeft = rounds;
+}
+
 void MachineGun::AddBullets(int bullets) {
     bulletsLeft += bullets;
 }
@@ -226,7 +215,7 @@ Routine MachineGun::Weapon_Fire() {
         bulletsLeft = 0;
         co_return;
     }
-    if (carscript::isGameOver || pauseFiring) co_return;
+    if (RunState::current().isGameOver || pauseFiring) co_return;
 
     if (Time::time() - fireRate > nextFireTime) nextFireTime = Time::time() - Time::deltaTime();
     while (nextFireTime < Time::time()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "core/Armament.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/FieldCodec.h"
 #include "platform/runtime/Handle.h"
@@ -28,7 +29,7 @@ enum class GunType : int {
 };
 const std::array<std::pair<const char*, int>, 6>& enumNames(GunType);
 
-class MachineGun : public Component {
+class MachineGun : public Component, public Armament {
   public:
     // The projectile's object name for this kind of gun and owner.
     static const char* projectileName(GunType type, bool isPlayerBullet);
@@ -67,8 +68,14 @@ class MachineGun : public Component {
     void ResumeFiring() { pauseFiring = false; }
     void AddBullets(int bullets);
 
+    int roundsLeft() const override { return bulletsLeft; }
+    void takeHudCount(int rounds) override;
+    void stopAutomaticFire() override { StopFiring(); }
+
   private:
     IR_COMPONENT_ACCESS(MachineGun);
+    // Fire_Primary, Fire_Secondary and Fire: a burst from that muzzle (null: the primary one).
+    void fireFrom(ObjectRef muzzle);
     Routine Weapon_Fire();
     void fireOneRound();
     void ejectShell();

@@ -9,7 +9,8 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 
-namespace ir::projectile {
+namespace ir {
+namespace projectile {
 
 void useContinuousDetection(SceneObject& projectile) {
     for (Rigidbody* body : projectile.getComponentsInChildren<Rigidbody>(true))
@@ -55,4 +56,16 @@ void removeLauncherRound(SceneObject& projectile) {
     projectile.world().destroy(&projectile);
 }
 
-}  // namespace ir::projectile
+}  // namespace projectile
+
+void LauncherRound::onCreate() {
+    projectile::useContinuousDetection(object());
+}
+
+void LauncherRound::Kill() {
+    if (killed_) return;
+    killed_ = true;
+    projectile::removeLauncherRound(object());
+}
+
+}  // namespace ir

@@ -1,6 +1,8 @@
 #pragma once
 // Steps the projectile components share: how they enter the simulation, where a contact
 // happened, and how they end.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/FieldCodec.h"
 #include "platform/runtime/Math.h"
 
 namespace ir {
@@ -27,4 +29,22 @@ void removeLauncherRound(SceneObject& projectile);
 Quat upAlong(Vec3 direction);
 
 }  // namespace projectile
+
+// What a rocket and a turret's round have in common: continuous collision from creation, an
+// explosion template, and one end however often it is asked for (a contact, "Kill").
+class LauncherRound : public Component {
+  public:
+    static constexpr float kHitSpeed = 50;  // the player vehicle's speed after a hit anywhere
+
+    ResourcePath explosion;
+
+    void onCreate();
+    void Kill();
+
+  protected:
+    bool killed() const { return killed_; }
+
+  private:
+    bool killed_ = false;
+};
 }  // namespace ir

@@ -1,10 +1,10 @@
 #include "combat/Rocket.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -14,28 +14,17 @@ IR_COMPONENT(Rocket) {
 }
 
 namespace {
-constexpr float kHitSpeed = 50;
 constexpr float kRoadHeight = 0.7f;
 }  // namespace
 
-void Rocket::onCreate() {
-    projectile::useContinuousDetection(object());
-}
-
 void Rocket::onCollisionBegin(const Collision& collision) {
-    if (killed_) return;
-    carscript::carInitialSpeed = kHitSpeed;
+    if (killed()) return;
+    RunState::current().carInitialSpeed = kHitSpeed;
     if (!explosion.empty()) {
         const Vec3 p = projectile::firstContactPoint(collision, object());
         world().instantiate(explosion.path, {p.x, kRoadHeight, p.z}, Quat{1, 0, 0, 0});
     }
     Kill();
-}
-
-void Rocket::Kill() {
-    if (killed_) return;
-    killed_ = true;
-    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir

@@ -1,8 +1,8 @@
 #include "combat/TrafficCar.h"
 
+#include "core/RunState.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -16,7 +16,7 @@ void TrafficCar::onStart() {
 }
 
 void TrafficCar::onFrame() {
-    if (carscript::isGameOver) return;
+    if (RunState::current().isGameOver) return;
     SceneObject* self = vehicleTrans.get();
     if (!self) return;
     translation = fSpeedVehicle * Time::deltaTime();

@@ -1,12 +1,12 @@
 #include "combat/Wreck.h"
 
+#include "core/RotateObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/runtime/SceneObject.h"
-#include "run/RotateObject.h"
 
 namespace ir::wreck {
 

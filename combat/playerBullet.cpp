@@ -4,6 +4,7 @@
 
 #include "combat/ProjectileSupport.h"
 #include "core/GameObjectPool.h"
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -11,7 +12,6 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-#include "run/createtrack.h"
 
 namespace ir {
 
@@ -54,13 +54,8 @@ void playerBullet::onCreate() {
     if (SceneObject* cam = world().find("camAni")) camAni = cam->getComponent<Camera>();
 }
 
-void playerBullet::onStart() {
-    if (SceneObject* track = objCreateTrack.get()) track_ = track->getComponent<createtrack>();
-}
-
 GameObjectPool* playerBullet::smallExpPool() const {
-    createtrack* track = track_.get();
-    return track ? track->smallExpPool.get() : nullptr;
+    return RunState::current().smallExplosions;
 }
 
 void playerBullet::onCollisionBegin(const Collision& collision) {

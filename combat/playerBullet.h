@@ -12,7 +12,6 @@ namespace ir {
 
 class Camera;
 class GameObjectPool;
-class createtrack;
 struct Collision;
 
 class playerBullet : public Component {
@@ -38,14 +37,12 @@ class playerBullet : public Component {
     GameObjectPool* smallExpPool() const;
 
     void onCreate();
-    void onStart();
     void onCollisionBegin(const Collision& collision);
 
     void Kill();
     void stopCam();
 
   private:
-    Ref<createtrack> track_;
     bool killed_ = false;  // one explosion per projectile, however many contacts its step has
 };
 

@@ -4,18 +4,18 @@
 
 #include "combat/AdjascentObject.h"
 #include "combat/MachineGun.h"
+#include "core/RunState.h"
+#include "core/SceneLookup.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
 namespace {
-int g_destroyed = 0;
 
 const Name kDetonateObject("DetonateObject");
 const Name kStopCameraShot("StopCameraShot");
@@ -23,10 +23,6 @@ const Name kDetonateChild("DetonateChild");
 const Name kDecreasePlayerLife("DecreasePlayerLife");
 const Name kFirePrimary("Fire_Primary");
 
-void setCamera(const ObjectRef& ref, bool on) {
-    if (SceneObject* o = ref.get())
-        if (Camera* cam = o->getComponent<Camera>()) cam->setEnabled(on);
-}
 }  // namespace
 
 IR_COMPONENT(policecar) {
@@ -50,15 +46,11 @@ IR_COMPONENT(policecar) {
 }
 
 int policecar::destroyedThisRun() {
-    return g_destroyed;
-}
-
-void policecar::resetDestroyedThisRun() {
-    g_destroyed = 0;
+    return RunState::current().destroyedThisRun;
 }
 
 void policecar::countDestroyed() {
-    ++g_destroyed;
+    ++RunState::current().destroyedThisRun;
 }
 
 // --- activation ---
@@ -97,16 +89,17 @@ void policecar::onTriggerBegin(Collider& other) {
     } else if (name == "playermissile") {
         if (countResistance >= 1) countResistance -= 5;
     } else if (name == "stormeffectcoll" || name == "playertruck") {
-        if (carscript::stromstatus == carscript::StromStatus::blinking) return;
+        if (RunState::current().stromstatus == StromStatus::blinking) return;
         ram(o);
     }
     if (countResistance <= 0) detonate();
 }
 
 void policecar::ram(SceneObject& other) {
-    if (other.name() == "playertruck" && !carscript::isTruckCrashed)
-        carscript::isTruckCrashed = true;
-    if (other.getComponent<carscript>()) other.sendMessage(kDecreasePlayerLife, 1);
+    if (other.name() == "playertruck" && !RunState::current().isTruckCrashed)
+        RunState::current().isTruckCrashed = true;
+    if (&other == RunState::current().playerVehicle.get())
+        other.sendMessage(kDecreasePlayerLife, 1);
     if (!collisionExplosion.empty()) {
         const Vec3 at = object().position() + Vec3{0, 0, -kRamExplosionAhead};
         world().instantiate(collisionExplosion.path, at, object().rotation());
@@ -171,12 +164,12 @@ void policecar::FireBullet() {
 void policecar::ChangeCameraShot() {
     if (Random::range(0, 2) != 0 || cameraShot.empty()) return;
     cameraNo = Random::range(0, static_cast<int>(cameraShot.size()));
-    setCamera(cameraShot[static_cast<std::size_t>(cameraNo)], true);
+    setCameraEnabled(cameraShot[static_cast<std::size_t>(cameraNo)], true);
     invoke(kStopCameraShot, kCameraShotSeconds);
 }
 
 void policecar::StopCameraShot() {
-    for (const ObjectRef& shot : cameraShot) setCamera(shot, false);
+    for (const ObjectRef& shot : cameraShot) setCameraEnabled(shot, false);
 }
 
 }  // namespace ir

@@ -46,10 +46,8 @@ class policecar : public Component {
     std::vector<ObjectRef> weaponList;
     int cameraNo = 0;
 
-    // Enemy vehicles and turrets destroyed since the run began. The counter is the process's;
-    // whoever starts a run resets it.
+    // Enemy vehicles and turrets destroyed since the player vehicle was created (the run state).
     static int destroyedThisRun();
-    static void resetDestroyedThisRun();
     // For other destructible enemies (parked tanks) that count as destroyed.
     static void countDestroyed();
 

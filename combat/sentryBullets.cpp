@@ -1,12 +1,12 @@
 #include "combat/sentryBullets.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -16,13 +16,8 @@ IR_COMPONENT(sentryBullets) {
 }
 
 namespace {
-constexpr float kHitSpeed = 50;
 constexpr int kPushMin = 5000, kPushEnd = 7000;  // N over one physics step, upper bound excluded
 }  // namespace
-
-void sentryBullets::onCreate() {
-    projectile::useContinuousDetection(object());
-}
 
 void sentryBullets::onStart() {
     const float push = static_cast<float>(world().rng().range(kPushMin, kPushEnd));
@@ -31,8 +26,8 @@ void sentryBullets::onStart() {
 }
 
 void sentryBullets::onCollisionBegin(const Collision& collision) {
-    if (killed_) return;
-    carscript::carInitialSpeed = kHitSpeed;
+    if (killed()) return;
+    RunState::current().carInitialSpeed = kHitSpeed;
     const ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts[0];
     if (!explosion.empty()) {
         const Vec3 at = contact ? contact->point : object().position();
@@ -44,12 +39,6 @@ void sentryBullets::onCollisionBegin(const Collision& collision) {
         if (n != "ground" && n != "road" && n != "playertruck") hit->setActive(false);
     }
     Kill();
-}
-
-void sentryBullets::Kill() {
-    if (killed_) return;
-    killed_ = true;
-    projectile::removeLauncherRound(object());
 }
 
 }  // namespace ir

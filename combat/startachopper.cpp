@@ -1,8 +1,8 @@
 #include "combat/startachopper.h"
 
+#include "core/RunState.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/SceneObject.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -16,7 +16,7 @@ IR_COMPONENT(startachopper) {
 
 void startachopper::onTriggerBegin(Collider& other) {
     if (other.object().name() != "playertruck") return;
-    if (carscript::stromstatus == carscript::StromStatus::running) return;
+    if (RunState::current().stromstatus == StromStatus::running) return;
     if (SceneObject* chopper = msgObject.get()) chopper->sendMessage(kStartChopper);
 }
 

@@ -1,12 +1,12 @@
 #include "run/Smoothfollow.h"
 
+#include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -43,7 +43,7 @@ void Smoothfollow::onStart() {
 }
 
 void Smoothfollow::onFrame() {
-    if (carscript::isGameOver) return;
+    if (RunState::current().isGameOver) return;
     SceneObject* cam = trCam.get();
     SceneObject* car = mycontroller.get();
     if (!cam || !car) return;

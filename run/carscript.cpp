@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "combat/policecar.h"
+#include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -15,31 +15,16 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
-#include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
 #include "run/ObjectLookAt.h"
 #include "run/lightflicker.h"
-#include "screens/GameplayUI.h"
 
 namespace ir {
 
-float carscript::carInitialSpeed = 0;
-float carscript::carMaxSpeed = 0;
-float carscript::carPowerSpeed = 0;
-bool carscript::isGameOver = false;
-bool carscript::blnPause = false;
-float carscript::runDistance = 0;
-int carscript::cntPlayerLife = 0;
-bool carscript::isStartingScenario = true;
-bool carscript::isTruckCrashed = false;
-carscript::StromStatus carscript::stromstatus = carscript::StromStatus::deactive;
-
 namespace {
-
-ObjectRef g_vehicle;
 
 // Scene objects of the sound table, by slot.
 constexpr const char* kSoundObjects[carscript::kSoundSlots] = {
@@ -65,20 +50,9 @@ constexpr const char* kSoundObjects[carscript::kSoundSlots] = {
 
 constexpr Vec3 kIntroCameraAngles{18, 180, 0};
 
-// Objects the vehicle switches on or off may start inactive, so they are found either way.
-SceneObject* findNamed(const World& world, std::string_view path) {
-    if (SceneObject* o = world.find(path)) return o;
-    return world.findIncludingInactive(path);
-}
-
 void activateWithChildren(SceneObject& o) {
     o.setActive(true);
     for (SceneObject* child : o.children()) activateWithChildren(*child);
-}
-
-void setCameraEnabled(const ObjectRef& ref, bool enabled) {
-    if (SceneObject* o = ref.get())
-        if (Camera* cam = o->getComponent<Camera>()) cam->setEnabled(enabled);
 }
 
 }  // namespace
@@ -87,6 +61,7 @@ IR_COMPONENT(carscript) {
     c.field("cameraShot", &carscript::cameraShot);
     c.field("listOfWeapons", &carscript::listOfWeapons);
     c.field("tornadoEffect", &carscript::tornadoEffect);
+    c.field("playerExplosion", &carscript::playerExplosion);
     c.op("StartingScenario", &carscript::StartingScenario);
     c.op("StartBGMusic", &carscript::StartBGMusic);
     c.op("StopBGMusic", &carscript::StopBGMusic);
@@ -108,19 +83,6 @@ IR_COMPONENT(carscript) {
     c.op("StopBlinking", &carscript::StopBlinking);
 }
 
-void carscript::resetRunState() {
-    carInitialSpeed = carMaxSpeed = carPowerSpeed = 0;
-    isGameOver = blnPause = isTruckCrashed = false;
-    runDistance = 0;
-    cntPlayerLife = 0;
-    isStartingScenario = true;
-    stromstatus = StromStatus::deactive;
-}
-
-SceneObject* carscript::playerVehicle() {
-    return g_vehicle.get();
-}
-
 float carscript::tiltX() {
     const Vec3 a = Input::acceleration();
     const float length = glm::length(a);
@@ -138,14 +100,15 @@ void carscript::playSlot(sounds slot) {
 // --- creation and start ---
 
 void carscript::onCreate() {
-    g_vehicle = &object();
-    policecar::resetDestroyedThisRun();  // a new vehicle is a new run
+    RunState& state = run();
+    state.playerVehicle = &object();
+    state.destroyedThisRun = 0;  // a new vehicle is a new run
     App::setSleepTimeout(SleepTimeout::NeverSleep);
-    stromstatus = StromStatus::deactive;
+    run().stromstatus = StromStatus::deactive;
     Settings& settings = Settings::current();
     settings.setInt(keys::totalfights, settings.getInt(keys::totalfights) + 1);
-    isTruckCrashed = false;
-    isStartingScenario = true;
+    run().isTruckCrashed = false;
+    run().isStartingScenario = true;
 
     // The named camera is read first: it stands in for the scene's main camera when that one's
     // object has not been switched on yet (the vehicle may be created before it).
@@ -155,7 +118,7 @@ void carscript::onCreate() {
     mainCamera = main ? main : named;
     if (Camera* m = mainCamera.get()) m->setEnabled(false);
 
-    runDistance = 0;
+    run().runDistance = 0;
     if (SceneObject* power = findNamed(world(), "power1")) {
         goStromPower = power;
         power->setActive(false);
@@ -182,9 +145,9 @@ void carscript::onStart() {
     static const Name kMusic("StartBGMusic");
     invoke(kMusic, 1.0f);
 
-    carInitialSpeed = kStartSpeed;
-    carMaxSpeed = kMaxSpeed;
-    carPowerSpeed = kPowerSpeed;
+    run().carInitialSpeed = kStartSpeed;
+    run().carMaxSpeed = kMaxSpeed;
+    run().carPowerSpeed = kPowerSpeed;
     carTransform = &object();
     roadBoundary = kRoadBoundary;
     carTurnAngle = kTurnGain;
@@ -193,9 +156,9 @@ void carscript::onStart() {
     for (Renderer* r : object().getComponentsInChildren<Renderer>())
         if (r->enabled()) carRenderers.emplace_back(r);
 
-    stromstatus = StromStatus::deactive;
+    run().stromstatus = StromStatus::deactive;
     lastPosition = object().position();
-    blnPause = false;
+    run().blnPause = false;
 
     weaponPrimary_ = findNamed(world(), "Weapon_Primary");
     weaponSecondary_ = findNamed(world(), "Weapon_Secondary");
@@ -237,18 +200,18 @@ Routine carscript::StartingScenario() {
     } else {
         setCameraEnabled(introCam, false);
     }
-    isStartingScenario = false;
-    carInitialSpeed = kDriveSpeed;
+    run().isStartingScenario = false;
+    run().carInitialSpeed = kDriveSpeed;
 }
 
 // --- every frame ---
 
 void carscript::onFrame() {
-    if (isGameOver || blnPause) return;
+    if (run().isGameOver || run().blnPause) return;
     SceneObject& car = object();
 
     Vec3 p = car.position();
-    runDistance += std::fabs(std::trunc(glm::distance(p, lastPosition)) - 0.8f);
+    run().runDistance += std::fabs(std::trunc(glm::distance(p, lastPosition)) - 0.8f);
     lastPosition = p;
 
     turnAngle = (p.x > roadBoundary || p.x < -roadBoundary) ? kOffRoadGain : carTurnAngle;
@@ -279,9 +242,9 @@ void carscript::onFrame() {
 }
 
 void carscript::onPhysicsStep() {
-    if (isGameOver || blnPause) return;
+    if (run().isGameOver || run().blnPause) return;
     SceneObject& car = object();
-    translation = Time::fixedDeltaTime() * carInitialSpeed;
+    translation = Time::fixedDeltaTime() * run().carInitialSpeed;
     car.translate({0, 0, -translation}, Space::Self);
     Vec3 p = car.position();
     if (p.x > roadBoundary) car.setPosition({roadBoundary, p.y, p.z});
@@ -290,7 +253,8 @@ void carscript::onPhysicsStep() {
 }
 
 void carscript::onDestroy() {
-    if (g_vehicle.get() == &object()) g_vehicle = ObjectRef();
+    RunState& state = run();
+    if (state.playerVehicle.get() == &object()) state.playerVehicle = ObjectRef();
 }
 
 // --- named operations ---
@@ -339,15 +303,6 @@ void carscript::Start_Machinegun_Seconday() {
 }
 
 void carscript::WaitCall() {
-    SceneObject* hudObject = objGamePlayUI.get();
-    const GameplayUI* hud = hudObject ? hudObject->getComponent<GameplayUI>() : nullptr;
-    if (!hud) {
-        // A scene without "scriptObject" has no run to end (the vehicle line-up, say).
-        if (hudObject)
-            log::error("carscript: no GameplayUI on \"scriptObject\" to take the explosion from");
-        return;
-    }
-    playerExplosion = hud->playerExplosion;
     if (SceneObject* fx = playerExplosion.get()) fx->setActive(true);
 }
 
@@ -362,15 +317,15 @@ int carscript::damageOf(std::string_view projectileName) {
 }
 
 void carscript::onCollisionBegin(const Collision& collision) {
-    if (isGameOver || !collision.object) return;
+    if (run().isGameOver || !collision.object) return;
     const int damage = damageOf(collision.object->name());
     if (damage == 0) return;
     // A projectile takes nothing once life is gone; named damage still does (see below).
-    if (cntPlayerLife > 0) DecreasePlayerLife(damage);
+    if (run().cntPlayerLife > 0) DecreasePlayerLife(damage);
 }
 
 void carscript::onTriggerBegin(Collider& other) {
-    if (isGameOver) return;
+    if (run().isGameOver) return;
     SceneObject& o = other.object();
     const std::string& name = o.name();
     static const Name kChangeDifficulty("ChangeDifficulty");
@@ -442,13 +397,14 @@ void carscript::sendToHud(Name message, const Value& arg) {
 // --- damage, cash and the storm power ---
 
 void carscript::DecreasePlayerLife(int damage) {
-    if (stromstatus == StromStatus::running || stromstatus == StromStatus::blinking) return;
+    if (run().stromstatus == StromStatus::running || run().stromstatus == StromStatus::blinking)
+        return;
     if (damage < 0) {
         log::error("carscript: DecreasePlayerLife with negative damage " + std::to_string(damage));
         return;
     }
     // Neither the life left nor the end of the run is checked: the HUD decides what follows.
-    cntPlayerLife -= damage;
+    run().cntPlayerLife -= damage;
     static const Name kLifebarMinus("LifebarMinus");
     sendToHud(kLifebarMinus, damage);
 }
@@ -465,19 +421,19 @@ void carscript::setFlicker(bool enabled) {
 }
 
 void carscript::startNOSPower() {
-    if (stromstatus == StromStatus::running) return;
+    if (run().stromstatus == StromStatus::running) return;
     setFlicker(true);
     playSlot(sounds::nitro);
-    stromstatus = StromStatus::running;
+    run().stromstatus = StromStatus::running;
     if (SceneObject* power = goStromPower.get()) power->setActive(true);
     if (SceneObject* tornado = tornadoEffect.get()) tornado->setActive(true);
-    tempCarSpeed = carInitialSpeed;
-    carInitialSpeed = carPowerSpeed;
+    tempCarSpeed = run().carInitialSpeed;
+    run().carInitialSpeed = run().carPowerSpeed;
 }
 
 void carscript::SaveMeBlink() {
     isBlinking = true;
-    stromstatus = StromStatus::blinking;
+    run().stromstatus = StromStatus::blinking;
 }
 
 void carscript::StopBlinking() {
@@ -489,7 +445,7 @@ void carscript::StopBlinking() {
 void carscript::blinkAndStorm(float frameSeconds) {
     // The storm state is switched on what it was when this step began, so the state the end of
     // the blink leaves ("finished") is seen for one whole frame.
-    const StromStatus state = stromstatus;
+    const StromStatus state = run().stromstatus;
 
     if (isBlinking) {
         flickerReset += frameSeconds;
@@ -504,17 +460,17 @@ void carscript::blinkAndStorm(float frameSeconds) {
         BlinkingStartTime = 0;
         isBlinking = false;
         StopBlinking();
-        if (stromstatus == StromStatus::blinking) stromstatus = StromStatus::finished;
+        if (run().stromstatus == StromStatus::blinking) run().stromstatus = StromStatus::finished;
     }
 
     Camera* cam = camMain.get();
     switch (state) {
         case StromStatus::FOV:
             if (cam) cam->fieldOfView -= 1;
-            if (!cam || cam->fieldOfView <= kNormalFov) stromstatus = StromStatus::deactive;
+            if (!cam || cam->fieldOfView <= kNormalFov) run().stromstatus = StromStatus::deactive;
             break;
         case StromStatus::finished:
-            stromstatus = StromStatus::FOV;
+            run().stromstatus = StromStatus::FOV;
             break;
         case StromStatus::running:
             isCameraShaking = true;
@@ -532,8 +488,8 @@ void carscript::blinkAndStorm(float frameSeconds) {
         if (SceneObject* power = goStromPower.get()) power->setActive(false);
         if (SceneObject* tornado = tornadoEffect.get()) tornado->setActive(false);
         fStromPowerStartTimer = 0;
-        stromstatus = StromStatus::blinking;
-        carInitialSpeed = tempCarSpeed;
+        run().stromstatus = StromStatus::blinking;
+        run().carInitialSpeed = tempCarSpeed;
     }
 }
 
@@ -561,28 +517,5 @@ Routine carscript::DetonatePlayer() {
     static const Name kStopShot("StopCameraShot");
     invoke(kStopShot, 1.0f);
 }
-
-// --- trace ---
-
-namespace {
-void traceRunState(const World&, TraceLine& line) {
-    line.add("carInitialSpeed", carscript::carInitialSpeed);
-    line.add("runDistance", carscript::runDistance);
-    line.add("cntPlayerLife", carscript::cntPlayerLife);
-    line.add("isGameOver", carscript::isGameOver);
-    line.add("blnPause", carscript::blnPause);
-    line.add("isStartingScenario", carscript::isStartingScenario);
-    line.add("stromstatus", static_cast<int>(carscript::stromstatus));
-    line.add("totalcash", Settings::current().getInt(keys::totalcash));
-    if (const SceneObject* car = carscript::playerVehicle()) {
-        const Vec3 p = car->position();
-        line.add("x", p.x);
-        line.add("y", p.y);
-        line.add("z", p.z);
-        line.add("yaw", car->eulerAngles().y);
-    }
-}
-[[maybe_unused]] const bool registered = registerTraceSource(&traceRunState);
-}  // namespace
 
 }  // namespace ir

@@ -1,11 +1,12 @@
 #pragma once
 // The player vehicle: drives forward at the run's speed, steers by tilt or the arrow keys within
-// the road, counts the distance, plays the intro and owns the run state that the whole gameplay
-// scene reads and writes.
+// the road, counts the distance and plays the intro. The run state it drives by lives in
+// core/RunState.h, where the rest of the gameplay scene reads and writes it.
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "core/RunState.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Math.h"
@@ -22,7 +23,7 @@ class SceneObject;
 
 class carscript : public Component {
   public:
-    enum class StromStatus : int { deactive = 0, running = 1, blinking = 2, finished = 3, FOV = 4 };
+    using StromStatus = ir::StromStatus;
 
     // Slots of the sound table; each names the scene object under "sounds/" it is taken from.
     enum class sounds : int {
@@ -49,7 +50,7 @@ class carscript : public Component {
     static constexpr int kSoundSlots = static_cast<int>(sounds::length);
 
     static constexpr float kStartSpeed = 40;  // during the intro
-    static constexpr float kDriveSpeed = 60;  // once the intro ends
+    static constexpr float kDriveSpeed = RunState::kDriveSpeed;
     static constexpr float kMaxSpeed = 80;
     static constexpr float kPowerSpeed = 150;
     static constexpr float kRoadBoundary = 6.5f;
@@ -63,23 +64,6 @@ class carscript : public Component {
     static constexpr float kNormalFov = 60;      // narrowing stops at this or below
     static constexpr float kExplosionY = 3;
     static constexpr float kFireAfterY = 1.5f;
-
-    // --- run state: one set per process, kept across reloads of the gameplay scene ---
-    static float carInitialSpeed;  // current forward speed, units per second
-    static float carMaxSpeed;      // road-block recycling speeds up only below this
-    static float carPowerSpeed;    // speed while the storm power runs
-    static bool isGameOver;
-    static bool blnPause;
-    static float runDistance;
-    static int cntPlayerLife;
-    static bool isStartingScenario;
-    static bool isTruckCrashed;
-    static StromStatus stromstatus;
-
-    // Back to the values at first use (tests; a new process).
-    static void resetRunState();
-    // The object of the most recently created vehicle component, or null once it is gone.
-    static SceneObject* playerVehicle();
 
     // --- instance data ---
     float translation = 0;   // forward distance of the last physics step
@@ -101,8 +85,8 @@ class carscript : public Component {
     std::vector<ObjectRef> cameraShot;     // scene: cameras of the death sequence
     std::vector<ObjectRef> listOfWeapons;  // scene: primary, then secondary weapon object
     Vec3 lastPosition{0};
-    ObjectRef playerExplosion;
-    ObjectRef tornadoEffect;  // scene
+    ObjectRef playerExplosion;  // scene: the death explosion
+    ObjectRef tornadoEffect;    // scene
     ObjectRef objGamePlayUI;
     ObjectRef objLight;
     Ref<Camera> mainCamera;
@@ -149,6 +133,7 @@ class carscript : public Component {
     static float tiltX();
 
   private:
+    RunState& run() const { return RunState::of(world()); }
     void playSlot(sounds slot);
     void blinkAndStorm(float frameSeconds);
     void setFlicker(bool enabled);

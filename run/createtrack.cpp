@@ -1,17 +1,15 @@
 #include "run/createtrack.h"
 
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
+#include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
-#include "run/carscript.h"
 
 namespace ir {
-
-int createtrack::totalObstacles = 0;
 
 IR_COMPONENT(createtrack) {
     c.field("weaponsCollectibles", &createtrack::weaponsCollectibles);
@@ -44,8 +42,13 @@ const Quat kNoRotation(1, 0, 0, 0);
 }  // namespace
 
 void createtrack::onCreate() {
-    totalObstacles = 0;
+    RunState::current().totalObstacles = 0;
     rng_ = world().makeRng();
+}
+
+void createtrack::onDestroy() {
+    RunState& run = RunState::current();
+    if (run.smallExplosions == smallExpPool.get()) run.smallExplosions = nullptr;
 }
 
 void createtrack::onStart() {
@@ -57,6 +60,7 @@ void createtrack::onStart() {
     bulletPool = poolOfChildren("_gameitems/_bullets");
     powerItemsPool = poolOfChildren("_gameitems/_powerItems");
     smallExpPool = poolOfChildren("_gameitems/_explosions");
+    RunState::current().smallExplosions = smallExpPool.get();
     shellPool = poolOfChildren("_gameitems/_bulletShell");
     grenadesPool = poolOfChildren("_gameitems/_grenades");
     rocketsPool = poolOfChildren("_rockets");
@@ -90,7 +94,7 @@ void createtrack::onStart() {
 void createtrack::onFrame() {
     // The timers run in the phase after frame hooks, so cancelling here also stops one that is
     // due in the frame the run ended.
-    if (!carscript::isGameOver) return;
+    if (!RunState::current().isGameOver) return;
     cancelInvoke(kAddObstacles);
     cancelInvoke(kAddPoints);
     cancelInvoke(kAddPrimary);
@@ -114,7 +118,7 @@ std::unique_ptr<GameObjectPool> createtrack::poolOfChildren(const char* containe
 }
 
 bool createtrack::halted() const {
-    return carscript::blnPause || carscript::isGameOver;
+    return RunState::current().blnPause || RunState::current().isGameOver;
 }
 
 SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
@@ -126,7 +130,7 @@ SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
 }
 
 void createtrack::AddObstacles() {
-    if (halted() || totalObstacles > 9 || !obstPool) return;
+    if (halted() || RunState::current().totalObstacles > 9 || !obstPool) return;
     // A full pool places nothing; the counters then wait for the next call unchanged.
     if (countObstacles == 2) {
         if (!placeAhead(*enemiesPool)) return;
@@ -135,7 +139,7 @@ void createtrack::AddObstacles() {
         if (!placeAhead(*obstPool)) return;
         ++countObstacles;
     }
-    ++totalObstacles;
+    ++RunState::current().totalObstacles;
 }
 
 void createtrack::AddEnemy() {
@@ -144,7 +148,7 @@ void createtrack::AddEnemy() {
 }
 
 void createtrack::AddPointsCollectibles() {
-    if (halted() || carscript::isStartingScenario || !cashPool) return;
+    if (halted() || RunState::current().isStartingScenario || !cashPool) return;
     const Camera* cam = Camera::main();
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
@@ -165,12 +169,12 @@ void createtrack::AddWeaponsCollectibleSecondary() {
 
 void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup) {
     SceneObject* holder = weapon.get();
-    const MachineGun* gun = holder ? holder->getComponent<MachineGun>() : nullptr;
+    const Armament* gun = holder ? holder->getComponent<Armament>() : nullptr;
     if (!gun) {
         log::error("createtrack: no weapon to drop \"" + pickup + "\" for");
         return;
     }
-    if (gun->bulletsLeft >= below) return;
+    if (gun->roundsLeft() >= below) return;
     const Camera* cam = Camera::main();
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);

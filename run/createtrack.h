@@ -22,8 +22,6 @@ class createtrack : public Component {
     int AddPointsCollectDist = 510;                // cash this far ahead of the main camera
     int AddWeaponsCollectDist = 1500;
     int countObstacles = 0;  // obstacles since the last enemy vehicle
-    // Obstacles and enemy vehicles on the road, counted here and by the recycler.
-    static int totalObstacles;
     float roadBoundary = 6.5f;
     float obstCurrentPos = 0;  // z of the last obstacle or enemy vehicle placed
     // How far ahead of the main camera the marker of the next phase goes.
@@ -43,6 +41,7 @@ class createtrack : public Component {
 
     void onCreate();
     void onStart();
+    void onDestroy();
     void onFrame();
 
     // The direct children of objMain, active or not, in child order.

@@ -1,11 +1,11 @@
 #include "run/lightflicker.h"
 
+#include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Light.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -49,7 +49,7 @@ void lightflicker::onDeactivated() {
 
 void lightflicker::startFlicker() {
     static const Name kStop("stopFlicker");
-    if (carscript::isGameOver || carscript::blnPause || isDisabled) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isDisabled) return;
     if (auThunder)
         if (auto* thunder = auThunder->getComponent<AudioSource>()) thunder->play();
     doFlicker = true;

@@ -1,8 +1,8 @@
 #include "run/objectshake.h"
 
+#include "core/RunState.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -16,7 +16,7 @@ void objectshake::onCreate() {
 }
 
 void objectshake::onFrame() {
-    if (carscript::blnPause || carscript::isGameOver) return;
+    if (RunState::current().blnPause || RunState::current().isGameOver) return;
     const Vec3 p = object().localPosition();
     playerTruck = {p.x, p.y, rng_.range(minRange, maxRange)};
     object().setLocalPosition(playerTruck);

@@ -1,10 +1,10 @@
 #include "run/resetobjects.h"
 
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
+#include "core/RunState.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "run/carscript.h"
 #include "run/createtrack.h"
 
 namespace ir {
@@ -22,12 +22,12 @@ void resetobjects::onDeactivated() {
     object().setPosition(actualPosition);
     // Counted off however it leaves the road (recycled here, or put away early by its own
     // timer or a hit): counted only when recycled, the spawner would stall once ten had gone.
-    if (object().compareTag("tagObstacles") && createtrack::totalObstacles > 0)
-        --createtrack::totalObstacles;
+    if (object().compareTag("tagObstacles") && RunState::current().totalObstacles > 0)
+        --RunState::current().totalObstacles;
 }
 
 void resetobjects::onFrame() {
-    if (carscript::isStartingScenario) return;
+    if (RunState::current().isStartingScenario) return;
     // The main camera comes on when the intro ends; once found it is kept, not searched for.
     Camera* cam = camera_.get();
     if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
@@ -37,7 +37,7 @@ void resetobjects::onFrame() {
         return;
     }
     // A recycled turret or enemy vehicle must not go on shooting from inside its pool.
-    for (MachineGun* gun : object().getComponentsInChildren<MachineGun>(true)) gun->StopFiring();
+    for (Armament* gun : object().getComponentsInChildren<Armament>(true)) gun->stopAutomaticFire();
     object().setActive(false);
 }
 

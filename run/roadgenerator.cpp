@@ -1,8 +1,8 @@
 #include "run/roadgenerator.h"
 
+#include "core/RunState.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/SceneObject.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -20,8 +20,8 @@ void roadgenerator::SwitchRoadBlocks() {
     Addroad = kChainLength - object().position().z;
     object().setPosition({0, 0, -Addroad});
     ++cntTrack;
-    if (carscript::carInitialSpeed < carscript::carMaxSpeed)
-        carscript::carInitialSpeed += kSpeedStep;
+    if (RunState::current().carInitialSpeed < RunState::current().carMaxSpeed)
+        RunState::current().carInitialSpeed += kSpeedStep;
 }
 
 }  // namespace ir

@@ -1,10 +1,10 @@
 #include "run/rotatetrack.h"
 
+#include "core/RunState.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -19,7 +19,7 @@ void rotatetrack::onStart() {
 }
 
 void rotatetrack::onFrame() {
-    if (carscript::isGameOver || carscript::blnPause) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause) return;
     if (GearStatus != 1 && GearStatus != 2) return;
     if (speed < 1) speed = 1;
     const float now = Time::time();

@@ -1,9 +1,9 @@
 #include "run/scrollUV.h"
 
+#include "core/RunState.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -17,7 +17,7 @@ void scrollUV::onStart() {
 }
 
 void scrollUV::onFrame() {
-    if (carscript::isGameOver || carscript::blnPause) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause) return;
     const float now = Time::time();
     offsetX = now * scrollSpeed_X;
     offsetY = now * scrollSpeed_Y;

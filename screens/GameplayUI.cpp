@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "animation/FadeEffects.h"
-#include "combat/MachineGun.h"
+#include "core/Armament.h"
 #include "core/CommonFunctions.h"
+#include "core/RunState.h"
+#include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -22,7 +25,6 @@
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
-#include "run/carscript.h"
 
 namespace ir {
 
@@ -66,7 +68,6 @@ IR_COMPONENT(GameplayUI) {
     c.field("showReloadSecondaryAfter", &GameplayUI::showReloadSecondaryAfter);
     c.field("reloadCost", &GameplayUI::reloadCost);
     c.field("nosCost", &GameplayUI::nosCost);
-    c.field("playerExplosion", &GameplayUI::playerExplosion);
     c.op("SetAmmo", &GameplayUI::SetAmmo);
     c.op("LifebarMinus", &GameplayUI::LifebarMinus);
     c.op("UpdateBulletCounter", &GameplayUI::UpdateBulletCounter);
@@ -86,12 +87,15 @@ IR_COMPONENT(GameplayUI) {
     c.op("WaitForGameOver", &GameplayUI::WaitForGameOver);
     c.op("MainMenu", &GameplayUI::MainMenu);
     c.op("Restart", &GameplayUI::Restart);
-    c.startOrder(-10);  // before the weapons, which copy the counts at their start
+    c.startOrder(-10);  // before the weapons, which it hands their counts
 }
 
 namespace {
 
 Ref<GameplayUI> g_hud;
+const Name kSaveMeBlink("SaveMeBlink");
+const Name kKillPlayer("KillPlayer");
+const Name kStartNOSPower("startNOSPower");
 
 constexpr const char* kNotEnoughCash = "Ooops!!!\n\nYou don't have\n\nenough cash";
 constexpr float kLifeBarWidth = 10;  // local x scale of a full bar after a save-me
@@ -143,11 +147,6 @@ void play(const Ref<AudioSource>& source) {
         if (s->isActiveAndEnabled()) s->play();
 }
 
-SceneObject* findNamed(const World& world, std::string_view path) {
-    if (SceneObject* o = world.find(path)) return o;
-    return world.findIncludingInactive(path);
-}
-
 TweenOptions slideOptions(float seconds, std::string_view onComplete = {}, ObjectRef target = {}) {
     return TweenOptions{.time = seconds,
                         .easing = Ease::linear,
@@ -181,7 +180,6 @@ void GameplayUI::onStart() {
 
     SceneObject* truck = findNamed(world(), "playertruck");
     trPlayerTruck = truck;
-    objCarScript = truck ? truck->getComponent<carscript>() : nullptr;
     trCamMain = findNamed(world(), "Main Camera");
     SceneObject* gui = findNamed(world(), "GUI/camGUI");
     camGUI = gui ? gui->getComponent<Camera>() : nullptr;
@@ -202,7 +200,7 @@ void GameplayUI::onStart() {
     lifebarVal = parseDecimal(cntLife, CommonFunctions::dictionaryKey(s, "resistance"));
     const float width = trLifeBar ? trLifeBar->localScale().x : 0.0f;
     lifebarDivider = lifebarVal > 0 ? width / static_cast<float>(lifebarVal) : 0.0f;
-    carscript::cntPlayerLife = lifebarVal;
+    RunState::current().cntPlayerLife = lifebarVal;
 
     strWeapon1 = typeCode(
         CommonFunctions::getGameDictionaryData(CommonFunctions::dictionaryKey(s, "weapon1")));
@@ -232,6 +230,12 @@ void GameplayUI::onStart() {
     show(tmLeftAmmos1, std::to_string(rightsideAmmos));
     show(tmLeftAmmos2, std::to_string(leftsideAmmos));
     CheckReload();
+
+    // The HUD starts first, so each weapon begins with the stored count of its side.
+    for (auto [weapon, count] :
+         {std::pair{&firePrimary_, rightsideAmmos}, std::pair{&fireSecondary_, leftsideAmmos}})
+        if (SceneObject* w = weapon->get())
+            for (Armament* a : w->getComponents<Armament>()) a->takeHudCount(count);
 }
 
 // --- every frame, paused or not ---
@@ -239,7 +243,7 @@ void GameplayUI::onStart() {
 void GameplayUI::onFrame() {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f",
-                  static_cast<double>(carscript::runDistance * kMilesPerUnit));
+                  static_cast<double>(RunState::current().runDistance * kMilesPerUnit));
     show(tmDistance, text);
     dispMiles = std::strtof(text, nullptr);
     show(tmCash, std::to_string(storedCash()));
@@ -267,16 +271,16 @@ void GameplayUI::SetAmmo(const std::string& ammoName) {
     (primary ? rightsideAmmos : leftsideAmmos) = count;
 }
 
-MachineGun* GameplayUI::primaryWeapon() const {
+Armament* GameplayUI::primaryWeapon() const {
     SceneObject* truck = trPlayerTruck.get();
     SceneObject* w = truck ? truck->find("Weapon_Primary") : nullptr;
-    return w ? w->getComponent<MachineGun>() : nullptr;
+    return w ? w->getComponent<Armament>() : nullptr;
 }
 
-MachineGun* GameplayUI::secondaryWeapon() const {
+Armament* GameplayUI::secondaryWeapon() const {
     SceneObject* truck = trPlayerTruck.get();
     SceneObject* w = truck ? truck->find("Weapon_Secondary") : nullptr;
-    return w ? w->getComponent<MachineGun>() : nullptr;
+    return w ? w->getComponent<Armament>() : nullptr;
 }
 
 void GameplayUI::storeSecondary(int count) const {
@@ -289,51 +293,51 @@ void GameplayUI::storeSecondary(int count) const {
 
 void GameplayUI::UpdateBulletCounter() {
     // The side is the last fire order's, not the sender's.
-    if (btnLeftClicked) {
-        const MachineGun* w = secondaryWeapon();
-        if (!w) return;
-        show(tmLeftAmmos2, std::to_string(w->bulletsLeft));
-        leftsideAmmos = w->bulletsLeft;
-        CheckReload();
-        storeSecondary(leftsideAmmos);
-    } else {
-        const MachineGun* w = primaryWeapon();
-        if (!w) return;
-        show(tmLeftAmmos1, std::to_string(w->bulletsLeft));
-        rightsideAmmos = w->bulletsLeft;
-        CheckReload();
-        if (isBulletType(strWeapon1)) Settings::current().setInt(keys::bullets, rightsideAmmos);
-    }
+    const bool secondary = btnLeftClicked;
+    if (!readCount(secondary)) return;
+    CheckReload();
+    storeCount(secondary);
 }
 
 void GameplayUI::BulletCounterRight() {
-    const MachineGun* w = primaryWeapon();
-    if (!w) {
-        log::error("GameplayUI: no weapon \"Weapon_Primary\" below \"playertruck\" to count");
-        return;
-    }
-    show(tmLeftAmmos1, std::to_string(w->bulletsLeft));
-    rightsideAmmos = w->bulletsLeft;
-    SceneObject* button = goReloadRight.get();
-    if (button && rightsideAmmos > showReloadPrimaryAfter &&
-        button->localPosition().x == -reloadPosition)
-        Tween::moveTo(*button, TweenGoal::x(kReloadHiddenX), slideOptions(kSlideSeconds));
-    if (isBulletType(strWeapon1)) Settings::current().setInt(keys::bullets, rightsideAmmos);
+    refilled(false);
 }
 
 void GameplayUI::BulletCounterLeft() {
-    const MachineGun* w = secondaryWeapon();
-    if (!w) {
-        log::error("GameplayUI: no weapon \"Weapon_Secondary\" below \"playertruck\" to count");
+    refilled(true);
+}
+
+bool GameplayUI::readCount(bool secondary) {
+    const Armament* w = secondary ? secondaryWeapon() : primaryWeapon();
+    if (!w) return false;
+    int& count = secondary ? leftsideAmmos : rightsideAmmos;
+    count = w->roundsLeft();
+    show(secondary ? tmLeftAmmos2 : tmLeftAmmos1, std::to_string(count));
+    return true;
+}
+
+void GameplayUI::storeCount(bool secondary) const {
+    if (secondary)
+        storeSecondary(leftsideAmmos);
+    else if (isBulletType(strWeapon1))
+        Settings::current().setInt(keys::bullets, rightsideAmmos);
+}
+
+void GameplayUI::refilled(bool secondary) {
+    if (!readCount(secondary)) {
+        log::error(std::string("GameplayUI: no weapon \"") +
+                   (secondary ? "Weapon_Secondary" : "Weapon_Primary") +
+                   "\" below \"playertruck\" to count");
         return;
     }
-    show(tmLeftAmmos2, std::to_string(w->bulletsLeft));
-    leftsideAmmos = w->bulletsLeft;
-    SceneObject* button = goReloadLeft.get();
-    if (button && leftsideAmmos > showReloadSecondaryAfter &&
-        button->localPosition().x == reloadPosition)
-        Tween::moveTo(*button, TweenGoal::x(-kReloadHiddenX), slideOptions(kSlideSeconds));
-    storeSecondary(leftsideAmmos);
+    // Refilled above its threshold, a shown reload button slides away (the right one to +x).
+    SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+    const int count = secondary ? leftsideAmmos : rightsideAmmos;
+    const int threshold = secondary ? showReloadSecondaryAfter : showReloadPrimaryAfter;
+    const float side = secondary ? 1.0f : -1.0f;
+    if (button && count > threshold && button->localPosition().x == side * reloadPosition)
+        Tween::moveTo(*button, TweenGoal::x(-side * kReloadHiddenX), slideOptions(kSlideSeconds));
+    storeCount(secondary);
 }
 
 // --- reload buttons ---
@@ -380,7 +384,7 @@ void GameplayUI::LifebarMinus(int damage) {
         p.x -= 0.5f * loss;
         bar->setPosition(p);
     }
-    if (carscript::cntPlayerLife > 0) return;
+    if (RunState::current().cntPlayerLife > 0) return;
     endOfLife();
 }
 
@@ -418,8 +422,8 @@ void GameplayUI::SavemeYes() {
     showCashMinusEffect(savemeAmount);
     refillLife();
     setActive(goPopupSaveme, false);
-    carscript::carInitialSpeed = carscript::kDriveSpeed;
-    if (carscript* car = objCarScript.get()) car->SaveMeBlink();
+    RunState::current().carInitialSpeed = RunState::kDriveSpeed;
+    toVehicle(kSaveMeBlink);
 }
 
 void GameplayUI::refillLife() {
@@ -432,14 +436,14 @@ void GameplayUI::refillLife() {
         bar->setLocalPosition(kLifeBarPlace);
     }
     lifebarDivider = lifebarVal > 0 ? kLifeBarWidth / static_cast<float>(lifebarVal) : 0.0f;
-    carscript::cntPlayerLife = lifebarVal;
+    RunState::current().cntPlayerLife = lifebarVal;
 }
 
 void GameplayUI::SavemeNo() {
     doResume();
     setPopupBackground(false);
     slide(goPopupSaveme, kPopupHiddenX);
-    if (carscript* car = objCarScript.get()) car->KillPlayer();
+    toVehicle(kKillPlayer);
     if (SceneObject* gui = goGUI.get()) {
         // Off and on again: everything under the HUD sees a deactivation and an activation.
         gui->setActive(false);
@@ -455,7 +459,7 @@ void GameplayUI::SavemeNo() {
         Tween::moveTo(*cam, TweenGoal::y(kGameOverCameraY),
                       TweenOptions{.time = 0.1f, .ignoreTimeScale = true});
     }
-    carscript::isGameOver = true;
+    RunState::current().isGameOver = true;
 }
 
 Routine GameplayUI::WaitForGameOver() {
@@ -469,13 +473,13 @@ Routine GameplayUI::WaitForGameOver() {
 
 void GameplayUI::doPause() {
     Time::setTimeScale(0);
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     if (Settings::current().getInt(keys::GameSound) == 1) AudioListener::setVolume(0);
 }
 
 void GameplayUI::doResume() {
     Time::setTimeScale(1);
-    carscript::blnPause = false;
+    RunState::current().blnPause = false;
     if (Settings::current().getInt(keys::GameSound) == 1) AudioListener::setVolume(1);
 }
 
@@ -496,8 +500,8 @@ Routine GameplayUI::leave(const char* scene) {
     }
     // Scaled time: a paused run must be resumed before it can be left.
     co_await wait(kLeaveDelay);
-    carscript::isGameOver = false;
-    carscript::runDistance = 0;
+    RunState::current().isGameOver = false;
+    RunState::current().runDistance = 0;
     isShowLoading = true;
     setActive(goLoading, true);
     world().loadScene(scene);
@@ -506,31 +510,29 @@ Routine GameplayUI::leave(const char* scene) {
 // --- fire orders ---
 
 void GameplayUI::Start_Machinegun_Left() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (leftsideAmmos < showReloadSecondaryAfter) play(auReloadVoice);
     btnLeftClicked = true;
-    if (carscript::stromstatus == carscript::StromStatus::running) return;
+    if (RunState::current().stromstatus == StromStatus::running) return;
     if (!fireSecondary_) fireSecondary_ = world().find("Weapon_Secondary");
     static const Name kFire("Fire_Secondary");
     if (SceneObject* w = fireSecondary_.get()) w->sendMessage(kFire, {}, Receiver::Optional);
 }
 
 void GameplayUI::Start_Machinegun_Right() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (rightsideAmmos < showReloadPrimaryAfter) play(auReloadVoice);
     btnLeftClicked = false;
-    if (carscript::stromstatus == carscript::StromStatus::running) return;
+    if (RunState::current().stromstatus == StromStatus::running) return;
     if (!firePrimary_) firePrimary_ = world().find("Weapon_Primary");
     static const Name kFire("Fire_Primary");
     if (SceneObject* w = firePrimary_.get()) w->sendMessage(kFire, {}, Receiver::Optional);
 }
 
 void GameplayUI::BuyStormPower() {
-    if (carscript::isGameOver || carscript::blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
     if (storedCash() < nosCost) return;
-    carscript* car = objCarScript.get();
-    if (!car) return;
-    car->startNOSPower();
+    if (toVehicle(kStartNOSPower) == 0) return;
     showCashMinusEffect(nosCost);
 }
 
@@ -561,6 +563,11 @@ void GameplayUI::hidecashminus() {
 }
 
 // --- helpers ---
+
+int GameplayUI::toVehicle(Name order) const {
+    SceneObject* truck = trPlayerTruck.get();
+    return truck ? truck->sendMessage(order, {}, Receiver::Optional) : 0;
+}
 
 void GameplayUI::setPopupBackground(bool on) {
     if (SceneObject* bg = goPopupbg.get())

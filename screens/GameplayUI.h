@@ -2,7 +2,8 @@
 // The in-run HUD on "scriptObject": keeps the life bar, the two ammunition counts and their stored
 // keys, the distance and cash texts, the reload buttons, pause and resume, the end of life with
 // its paid continue, and the way out of the run. The vehicle and the weapons report here. It
-// starts before the weapons, which copy rightsideAmmos and leftsideAmmos when they start.
+// starts before the weapons and hands "Weapon_Primary" rightsideAmmos and "Weapon_Secondary"
+// leftsideAmmos at its start.
 //
 // Every scene object and display it uses is optional: a missing one skips its step. Popups and
 // the reload buttons slide along one local axis on unscaled time, so they move while paused.
@@ -17,9 +18,8 @@ namespace ir {
 
 class AudioSource;
 class Camera;
-class MachineGun;
+class Armament;
 class TextMesh;
-class carscript;
 
 class GameplayUI : public Component {
   public:
@@ -76,18 +76,16 @@ class GameplayUI : public Component {
     ObjectRef goGameOverObjects;                           // scene
     Ref<TextMesh> tmInAppTitle, tmInAppMsg;
     ObjectRef goReloadLeft, goReloadRight;  // scene
-    int leftsideAmmos = 0;   // secondary count, read by "Weapon_Secondary" at its start
-    int rightsideAmmos = 0;  // primary count, read by "Weapon_Primary" at its start
+    int leftsideAmmos = 0;   // secondary count, handed to "Weapon_Secondary" at the start
+    int rightsideAmmos = 0;  // primary count, handed to "Weapon_Primary" at the start
     Ref<AudioSource> asbuttonclick, auReload, auReloadVoice;  // scene
     int showReloadPrimaryAfter = 20;
     int showReloadSecondaryAfter = 5;
     int savemeAmount = 0;
     bool isShowLoading = false;  // a scene change has begun: no more button handling
     float reloadPosition = 18;   // local x of a shown reload button (- right, + left)
-    Ref<carscript> objCarScript;
     int reloadCost = 50;
     int nosCost = 100;
-    ObjectRef playerExplosion;  // scene: the vehicle takes its death explosion from here
     std::string purchasedAmmoname;
     int purchasedAmmoNumbers = 0;
     int purchasedCashValue = 0;
@@ -124,15 +122,22 @@ class GameplayUI : public Component {
     Routine Restart();
 
     // The weapon below the vehicle on that side, or null.
-    MachineGun* primaryWeapon() const;
-    MachineGun* secondaryWeapon() const;
+    Armament* primaryWeapon() const;
+    Armament* secondaryWeapon() const;
 
   private:
     void endOfLife();
     void refillLife();
+    // The vehicle's own orders (save-me blink, death, storm power) by name; how many took it.
+    int toVehicle(Name order) const;
     void setPopupBackground(bool on);
     void slide(const ObjectRef& target, float x);
     void storeSecondary(int count) const;
+    // One ammunition counter (secondary: the left one): its weapon's count read into it and its
+    // text, false without the weapon; its stored key; a refill reported by the vehicle.
+    bool readCount(bool secondary);
+    void storeCount(bool secondary) const;
+    void refilled(bool secondary);
     Routine leave(const char* scene);
 
     ObjectRef firePrimary_, fireSecondary_;  // "Weapon_Primary" / "Weapon_Secondary"

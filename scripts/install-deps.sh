@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  clang-format clang-tidy
 )
 if [ "${IRONROAD_EXTRA_TOOLS:-0}" = 1 ]; then
   # Asset generators and fuzzing: only needed to remake committed files or run the fuzzers.

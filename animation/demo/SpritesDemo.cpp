@@ -14,12 +14,16 @@ IR_COMPONENT(SpritesDemo) {
     c.field("burst", &SpritesDemo::burst);
     c.field("interval", &SpritesDemo::interval);
     c.field("spots", &SpritesDemo::spots);
+    c.field("paused", &SpritesDemo::paused);
+    c.field("cloned", &SpritesDemo::cloned);
+    c.field("cloneOffset", &SpritesDemo::cloneOffset);
 }
 
 namespace {
 constexpr int kMove = 1;
 constexpr int kPlay = 2;
 constexpr int kWidestFrame = 3;
+constexpr int kTurn = 4;
 }  // namespace
 
 void SpritesDemo::onStart() {
@@ -27,6 +31,12 @@ void SpritesDemo::onStart() {
     if (!(interval > 0)) {
         log::error("SpritesDemo: interval must be positive; using 1.5 s");
         interval = 1.5f;
+    }
+    if (Animation2D* src = cloned.get()) {
+        copy_ = src->Clone();
+        copy_->object().setLocalPosition(src->object().localPosition() + cloneOffset);
+        copy_->Play(copy_->CurrentEvent);
+        log::plain("SpritesDemo: cloned " + copy_->object().name());
     }
     fire();
 }
@@ -51,6 +61,17 @@ void SpritesDemo::fire() {
         kPlay, b, 0, kWidestFrame, [n](Animation2D&) {
             log::plain("SpritesDemo: burst " + std::to_string(n) + " at frame 3");
         }));
+    if (Animation2D* p = paused.get()) {
+        if (n % 2 == 0) {
+            p->OnPause(nullptr);
+            log::plain("SpritesDemo: paused " + p->object().name());
+        } else if (p->IsPaused()) {
+            p->OnResume(nullptr);
+            log::plain("SpritesDemo: resumed " + p->object().name());
+        }
+    }
+    if (Animation2D* c = copy_.get())
+        animate->AnnRotateTo(kTurn, &c->object(), 90.0f * static_cast<float>(n), 4);
 }
 
 }  // namespace ir::anim

@@ -36,8 +36,7 @@ bool Animate::MoveToAnimation2DKeyFrame::Update() {
 }
 
 bool Animate::MoveToAnimation2DKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(*this) &&
-           static_cast<const MoveToAnimation2DKeyFrame&>(obj).Source == Source;
+    return support::sameKind(*this, obj, &MoveToAnimation2DKeyFrame::Source);
 }
 
 // --- PlayAnimation2DKeyFrame ---

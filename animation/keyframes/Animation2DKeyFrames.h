@@ -19,44 +19,44 @@
 
 namespace ir::anim {
 
-class Animate::MoveToAnimation2DKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::MoveToAnimation2DKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.005f;
 
     MoveToAnimation2DKeyFrame(int id, Animation2D* src, Vec2 dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameBase(id), Source(src), Destination(dst), Speed(speed) {}
 
     Ref<Animation2D> Source;
     Vec2 Destination;
     float Speed;
     Vec2 StartPos{0, 0};
     float Elapsed = 0;
-    int Id;
     Vec2 TargetPos{0, 0};
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Source
-    int GetId() const override { return Id; }
 };
 
-class Animate::PlayAnimation2DKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::PlayAnimation2DKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.05f;  // carried, not used
 
     PlayAnimation2DKeyFrame(int id, Animation2D* anim, int eventName)
-        : Source(anim), EventName(eventName), Id(id) {}
+        : KeyFrameBase(id), Source(anim), EventName(eventName) {}
     PlayAnimation2DKeyFrame(int id, Animation2D* anim, int eventName, int evtFrame,
                             Animation2DEventHandler hdlr)
-        : Source(anim), EventName(eventName), Id(id), handler(std::move(hdlr)), frameNo(evtFrame) {}
+        : KeyFrameBase(id),
+          Source(anim),
+          EventName(eventName),
+          handler(std::move(hdlr)),
+          frameNo(evtFrame) {}
     ~PlayAnimation2DKeyFrame() override;
     PlayAnimation2DKeyFrame(const PlayAnimation2DKeyFrame&) = delete;
     PlayAnimation2DKeyFrame& operator=(const PlayAnimation2DKeyFrame&) = delete;
 
     Ref<Animation2D> Source;
     int EventName;  // the event number
-    int Id;
     bool Playing = false;
     Animation2DEventHandler handler;
     int frameNo = -1;
@@ -65,7 +65,6 @@ class Animate::PlayAnimation2DKeyFrame : public Animate::IAnimateKeyFrame {
     void Stop() override;
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 
   private:
     void finished(Animation2D& source);

@@ -56,7 +56,7 @@ bool Animate::SizeCamOrtho::Update() {
 }
 
 bool Animate::SizeCamOrtho::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(SizeCamOrtho) && static_cast<const SizeCamOrtho&>(obj).Cam == Cam;
+    return support::sameKind(*this, obj, &SizeCamOrtho::Cam);
 }
 
 void Animate::MusicFade::Start() {
@@ -76,7 +76,7 @@ bool Animate::MusicFade::Update() {
 }
 
 bool Animate::MusicFade::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(MusicFade) && static_cast<const MusicFade&>(obj).Audio == Audio;
+    return support::sameKind(*this, obj, &MusicFade::Audio);
 }
 
 }  // namespace ir::anim

@@ -13,11 +13,17 @@ namespace ir::anim {
 
 // Applies the flagged settings in its first update (field of view, then local position,
 // rotation and scale of the camera's object) and completes.
-class Animate::CameraSettings : public Animate::IAnimateKeyFrame {
+class Animate::CameraSettings : public Animate::KeyFrameBase {
   public:
     CameraSettings(int id, Camera* cam, float fov, Vec3 pos, Quat rot, Vec3 scale,
                    CameraSettingsFlags flags)
-        : Cam(cam), Fov(fov), Position(pos), Rotation(rot), Scale(scale), Flags(flags), Id(id) {}
+        : KeyFrameBase(id),
+          Cam(cam),
+          Fov(fov),
+          Position(pos),
+          Rotation(rot),
+          Scale(scale),
+          Flags(flags) {}
 
     Ref<Camera> Cam;
     float Fov;  // degrees
@@ -25,21 +31,18 @@ class Animate::CameraSettings : public Animate::IAnimateKeyFrame {
     Quat Rotation;
     Vec3 Scale;
     CameraSettingsFlags Flags;
-    int Id;
 
     void Start() override {}
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // any CameraSettings
-    int GetId() const override { return Id; }
 };
 
-class Animate::SizeCamOrtho : public Animate::IAnimateKeyFrame {
+class Animate::SizeCamOrtho : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.01f;
 
     SizeCamOrtho(int id, Camera* c, float target, float speed)
-        : Cam(c), Speed(speed), Target(target), Id(id) {}
+        : KeyFrameBase(id), Cam(c), Speed(speed), Target(target) {}
     // On the scene's main camera.
     SizeCamOrtho(int id, float target, float speed);
 
@@ -47,34 +50,28 @@ class Animate::SizeCamOrtho : public Animate::IAnimateKeyFrame {
     float Speed;
     float Target;  // orthographic size
     float Elapsed = 0;
-    int Id;
 
     void Start() override { Elapsed = 0; }
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // a SizeCamOrtho of the same Cam
-    int GetId() const override { return Id; }
 };
 
 // A target outside 0..1 is logged and fades to the nearer end.
-class Animate::MusicFade : public Animate::IAnimateKeyFrame {
+class Animate::MusicFade : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.01f;
 
     MusicFade(int id, AudioSource* a, float target, float speed)
-        : Audio(a), Speed(speed), Target(target), Id(id) {}
+        : KeyFrameBase(id), Audio(a), Speed(speed), Target(target) {}
 
     Ref<AudioSource> Audio;
     float Speed;
     float Target;  // volume
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // a MusicFade of the same Audio
-    int GetId() const override { return Id; }
 };
 
 }  // namespace ir::anim

@@ -10,7 +10,11 @@ namespace ir::anim {
 Animate::EaseFloatKeyFrame::EaseFloatKeyFrame(int id, const std::string& propertyName,
                                               Component* targetComponent, float start, float end,
                                               float seconds, int easeFunction)
-    : Id(id), target(targetComponent), valueStart(start), valueEnd(end), duration(seconds) {
+    : KeyFrameBase(id),
+      target(targetComponent),
+      valueStart(start),
+      valueEnd(end),
+      duration(seconds) {
     const std::string where = "EaseFloatKeyFrame " + std::to_string(id);
     if (easeFunction >= 0 && easeFunction < static_cast<int>(FloatDelegates.size()))
         easeFloatDelegate = FloatDelegates[static_cast<std::size_t>(easeFunction)];

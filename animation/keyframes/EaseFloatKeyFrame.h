@@ -10,12 +10,11 @@
 
 namespace ir::anim {
 
-class Animate::EaseFloatKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::EaseFloatKeyFrame : public Animate::KeyFrameBase {
   public:
     EaseFloatKeyFrame(int id, const std::string& propertyName, Component* target, float valueStart,
                       float valueEnd, float duration, int easeFunction);
 
-    int Id;
     EaseFloat easeFloatDelegate = nullptr;
     Ref<Component> target;
     float valueStart;
@@ -24,10 +23,8 @@ class Animate::EaseFloatKeyFrame : public Animate::IAnimateKeyFrame {
     float elapsed = 0;
 
     void Start() override { elapsed = 0; }
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame&) const override { return false; }
-    int GetId() const override { return Id; }
 
     // The field's address while the target lives, else null.
     float* field() const { return target ? animatedField : nullptr; }

@@ -25,49 +25,43 @@ Color toColor(Vec4 v) {
 
 Animate::AlphaToParam::AlphaToParam(int id, std::shared_ptr<ir::Material> target, float destination,
                                     float seconds, float delay, Ease ease)
-    : Id(id),
+    : KeyFrameBase(id),
       Target(std::move(target)),
       Speed(seconds),
       tween(std::make_shared<TweenAlphaObject>()) {
-    tween->ease = ease;
-    tween->totalTime = seconds;
     tween->startValue = Target ? Target->mainColor().a : 0.0f;
     tween->tweenValue = destination;
-    tween->setStartTime(Time::time());
-    tween->delay = delay;
-    tween->setCanStart(delay == 0);
-    tween->Init();
+    tween->Schedule(seconds, delay, ease);
     if (!Target) log::error("AlphaToParam " + std::to_string(id) + " has no material");
 }
 
+void Animate::AlphaToParam::Start() {
+    if (tween->ended()) tween->Replay();
+}
+
 void Animate::AlphaToParam::DetectDelay() {
-    if (!tween->canStart() && Time::time() > tween->startTime() + tween->delay)
-        tween->setCanStart(true);
+    tween->DetectDelay();
 }
 
 bool Animate::AlphaToParam::UpdateTween() {
     if (!Target || tween->ended()) return false;
     if (!tween->canStart()) return true;
-    const float now = Time::time();
-    const float begin = tween->startTime() + tween->delay;
-    const float d = tween->totalTime;
     Vec4 c = Target->mainColor();
-    // The duration is tested before the curve sees it, and the curve never runs past it.
-    if (!(d > 0) || now > begin + d) {
+    float t = 0;
+    if (!tween->CurveTime(t)) {
         c.a = tween->tweenValue;
         Target->setMainColor(c);
         tween->setEnded(true);
         return false;
     }
-    const float t = std::clamp(now - begin, 0.0f, d);
-    c.a = Equations::ChangeFloat(t, tween->startValue, tween->tweenValue - tween->startValue, d,
-                                 tween->ease);
+    c.a = Equations::ChangeFloat(t, tween->startValue, tween->tweenValue - tween->startValue,
+                                 tween->totalTime, tween->ease);
     Target->setMainColor(c);
     return true;
 }
 
 bool Animate::AlphaToParam::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(AlphaToParam) && static_cast<const AlphaToParam&>(obj).Id == Id;
+    return support::sameKind(*this, obj, &AlphaToParam::Id);
 }
 
 // --- ColorLerp ---
@@ -92,7 +86,7 @@ bool Animate::ColorLerp::Update() {
 }
 
 bool Animate::ColorLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(ColorLerp) && static_cast<const ColorLerp&>(obj).Id == Id;
+    return support::sameKind(*this, obj, &ColorLerp::Id);
 }
 
 // --- TextureLerp ---
@@ -173,7 +167,7 @@ void Animate::TextureLerp::Stop() {
 }
 
 bool Animate::TextureLerp::IsEqual(const IAnimateKeyFrame& obj) const {
-    return typeid(obj) == typeid(*this) && static_cast<const TextureLerp&>(obj).Target == Target;
+    return support::sameKind(*this, obj, &TextureLerp::Target);
 }
 
 void Animate::TextureLerp::ReverseNow() {

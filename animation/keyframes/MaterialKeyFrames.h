@@ -21,23 +21,21 @@ class Renderer;
 
 namespace ir::anim {
 
-class Animate::AlphaToParam : public Animate::IAnimateKeyFrame {
+class Animate::AlphaToParam : public Animate::KeyFrameBase {
   public:
     AlphaToParam(int id, std::shared_ptr<ir::Material> target, float destination, float seconds,
                  float delay, Ease ease);
 
-    int Id;
     std::shared_ptr<ir::Material> Target;
     float Speed;  // the duration in seconds
 
-    void Start() override {}
-    void Stop() override {}
+    // An ended tween plays again from its start, its delay counted from now.
+    void Start() override;
     bool Update() override {
         DetectDelay();
         return UpdateTween();
     }
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Id
-    int GetId() const override { return Id; }
 
     void DetectDelay();
     bool UpdateTween();
@@ -47,20 +45,19 @@ class Animate::AlphaToParam : public Animate::IAnimateKeyFrame {
     std::shared_ptr<TweenAlphaObject> tween;
 };
 
-class Animate::ColorLerp : public Animate::IAnimateKeyFrame {
+class Animate::ColorLerp : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.005f;
 
     // `empty` is carried and not used.
     ColorLerp(int id, std::shared_ptr<ir::Material> target, Color destination, float speed,
               std::shared_ptr<Texture> empty = nullptr)
-        : Id(id),
+        : KeyFrameBase(id),
           Target(std::move(target)),
           Destination(destination),
           Speed(speed),
           Empty(std::move(empty)) {}
 
-    int Id;
     std::shared_ptr<ir::Material> Target;
     Color Destination;  // its alpha becomes 1 at Start()
     float Speed;
@@ -70,26 +67,23 @@ class Animate::ColorLerp : public Animate::IAnimateKeyFrame {
     std::shared_ptr<Texture> Empty;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Id
-    int GetId() const override { return Id; }
 };
 
-class Animate::TextureLerp : public Animate::IAnimateKeyFrame {
+class Animate::TextureLerp : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.005f;
 
     // `sharedMat` is the cross-fade material the renderer shows while the fade runs.
     TextureLerp(int id, ObjectRef target, std::shared_ptr<ir::Material> sharedMat,
                 std::shared_ptr<Texture> destination, float speed)
-        : Id(id),
+        : KeyFrameBase(id),
           Target(target),
           Destination(std::move(destination)),
           Speed(speed),
           Material(std::move(sharedMat)) {}
 
-    int Id;
     ObjectRef Target;  // the object whose renderer is cross-faded
     std::shared_ptr<Texture> Destination;
     std::shared_ptr<Texture> Source;  // the renderer's texture when the fade started
@@ -107,7 +101,6 @@ class Animate::TextureLerp : public Animate::IAnimateKeyFrame {
     void Stop() override;
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Target
-    int GetId() const override { return Id; }
 
     // Swaps the two textures, keeping the clock.
     void ReverseNow();

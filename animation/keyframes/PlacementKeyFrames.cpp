@@ -25,11 +25,6 @@ Quat normalizedOrIdentity(Quat q) {
     return len > 1e-6f ? q / len : Quat(1, 0, 0, 0);
 }
 
-template <class K>
-bool sameSource(const Animate::IAnimateKeyFrame& self, const Animate::IAnimateKeyFrame& obj) {
-    return typeid(obj) == typeid(self) &&
-           static_cast<const K&>(obj).Source == static_cast<const K&>(self).Source;
-}
 }  // namespace
 
 // --- MoveToKeyFrame ---
@@ -53,7 +48,7 @@ bool Animate::MoveToKeyFrame::Update() {
 }
 
 bool Animate::MoveToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<MoveToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &MoveToKeyFrame::Source);
 }
 
 // --- RotateToKeyFrame ---
@@ -83,7 +78,7 @@ bool Animate::RotateToKeyFrame::Update() {
 }
 
 bool Animate::RotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<RotateToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &RotateToKeyFrame::Source);
 }
 
 // --- ScaleToKeyFrame ---
@@ -111,7 +106,7 @@ bool Animate::ScaleToKeyFrame::Update() {
 }
 
 bool Animate::ScaleToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<ScaleToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &ScaleToKeyFrame::Source);
 }
 
 // --- eased tweens ---
@@ -121,14 +116,9 @@ namespace detail {
 template <class TweenT>
 EasedVectorKeyFrame<TweenT>::EasedVectorKeyFrame(int id, ObjectRef src, Vec3 dst, float seconds,
                                                  float delay, Ease ease)
-    : Source(src), Id(id), tween(std::make_shared<TweenT>()) {
-    tween->ease = ease;
-    tween->totalTime = seconds;
+    : KeyFrameBase(id), Source(src), tween(std::make_shared<TweenT>()) {
     tween->tweenValue = dst;
-    tween->setStartTime(Time::time());
-    tween->delay = delay;
-    tween->setCanStart(delay == 0);
-    tween->Init();
+    tween->Schedule(seconds, delay, ease);
 }
 
 template <class TweenT>
@@ -137,9 +127,13 @@ void EasedVectorKeyFrame<TweenT>::capture() {
 }
 
 template <class TweenT>
+void EasedVectorKeyFrame<TweenT>::Start() {
+    if (tween->ended()) tween->Replay();
+}
+
+template <class TweenT>
 void EasedVectorKeyFrame<TweenT>::DetectDelay() {
-    if (!tween->canStart() && Time::time() > tween->startTime() + tween->delay)
-        tween->setCanStart(true);
+    tween->DetectDelay();
 }
 
 template <class TweenT>
@@ -147,13 +141,10 @@ bool EasedVectorKeyFrame<TweenT>::UpdateTween() {
     SceneObject* o = Source.get();
     if (!o || tween->ended()) return false;
     if (!tween->canStart()) return true;
-    const float now = Time::time();
-    const float begin = tween->startTime() + tween->delay;
-    const float d = tween->totalTime;
-    if (d > 0 && now <= begin + d) {
-        const float t = std::clamp(now - begin, 0.0f, d);
-        apply(*o, Equations::ChangeVector(t, tween->startValue,
-                                          tween->tweenValue - tween->startValue, d, tween->ease));
+    if (float t = 0; tween->CurveTime(t)) {
+        apply(*o,
+              Equations::ChangeVector(t, tween->startValue, tween->tweenValue - tween->startValue,
+                                      tween->totalTime, tween->ease));
         return true;
     }
     tween->setEnded(true);
@@ -163,7 +154,7 @@ bool EasedVectorKeyFrame<TweenT>::UpdateTween() {
 
 template <class TweenT>
 bool EasedVectorKeyFrame<TweenT>::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<EasedVectorKeyFrame<TweenT>>(*this, obj);
+    return support::sameKind(*this, obj, &EasedVectorKeyFrame<TweenT>::Source);
 }
 
 template class EasedVectorKeyFrame<TweenPositionObject>;
@@ -231,7 +222,7 @@ bool Animate::RotateAroundKeyFrame::Update() {
 }
 
 bool Animate::RotateAroundKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<RotateAroundKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &RotateAroundKeyFrame::Source);
 }
 
 // --- AnnRotateToKeyFrame ---
@@ -259,7 +250,7 @@ bool Animate::AnnRotateToKeyFrame::Update() {
 }
 
 bool Animate::AnnRotateToKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
-    return sameSource<AnnRotateToKeyFrame>(*this, obj);
+    return support::sameKind(*this, obj, &AnnRotateToKeyFrame::Source);
 }
 
 }  // namespace ir::anim

@@ -9,8 +9,9 @@
 // Exponential approach (RotateAround, AnnRotateTo): each frame closes the fraction
 // frame step x Speed of what is left.
 // Eased tweens (the *Param kinds): a tween object filled at construction, evaluated against the
-// game clock; the clock starts at construction, not at Start(). A tween never evaluates past its
-// duration: the frame that passes the end applies the end value exactly.
+// game clock; the clock starts at construction, not at Start(), except that starting one that has
+// ended replays it from its start value with the clock starting anew. A tween never evaluates past
+// its duration: the frame that passes the end applies the end value exactly.
 //
 // A Speed or duration of zero or less applies the end value on the first update. A target that is
 // gone ends the keyframe.
@@ -23,90 +24,79 @@
 
 namespace ir::anim {
 
-class Animate::MoveToKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::MoveToKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.005f;  // carried, not used
 
     MoveToKeyFrame(int id, ObjectRef src, Vec3 dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameBase(id), Source(src), Destination(dst), Speed(speed) {}
 
     ObjectRef Source;
     Vec3 Destination;  // local position
     float Speed;
     Vec3 StartPos{0};
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Source
-    int GetId() const override { return Id; }
 
   private:
     bool isPlaying = false;
 };
 
-class Animate::RotateToKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::RotateToKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.05f;  // degrees
 
     RotateToKeyFrame(int id, ObjectRef src, Quat dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameBase(id), Source(src), Destination(dst), Speed(speed) {}
 
     ObjectRef Source;
     Quat Destination;  // local rotation
     float Speed;
     Quat StartPos{1, 0, 0, 0};
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     // Completes within MinArrivalDistance of Destination, or when Elapsed passes 1.
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
-class Animate::ScaleToKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::ScaleToKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.05f;
 
     ScaleToKeyFrame(int id, ObjectRef src, Vec3 dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameBase(id), Source(src), Destination(dst), Speed(speed) {}
 
     ObjectRef Source;
     Vec3 Destination;  // local scale
     float Speed;
     Vec3 StartPos{1};
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 };
 
 namespace detail {
 // The shared body of the eased placement keyframes: a vector tween of TweenT, applied to the
 // Source by the kind.
 template <class TweenT>
-class EasedVectorKeyFrame : public Animate::IAnimateKeyFrame {
+class EasedVectorKeyFrame : public Animate::KeyFrameBase {
   public:
     ObjectRef Source;
-    int Id;
 
-    void Start() override {}
-    void Stop() override {}
+    // A tween that has ended plays again from its start, its delay counted from now.
+    void Start() override;
     bool Update() override {
         DetectDelay();
         return UpdateTween();
     }
     bool IsEqual(const IAnimateKeyFrame& obj) const override;  // same kind and Source
-    int GetId() const override { return Id; }
 
     // Lets the tween run once the game clock has passed its start plus its delay.
     void DetectDelay();
@@ -161,12 +151,17 @@ class Animate::ScaleToKeyFrameParam : public detail::EasedVectorKeyFrame<TweenPo
 
 // Turns the object about the world point Point and axis Around until its turn since the start
 // equals EndAngle minus the z angle it started with (degrees).
-class Animate::RotateAroundKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::RotateAroundKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.005f;
 
     RotateAroundKeyFrame(int id, ObjectRef src, Vec3 point, Vec3 around, float end, float speed)
-        : Source(src), Speed(speed), EndAngle(end), Point(point), Around(around), Id(id) {}
+        : KeyFrameBase(id),
+          Source(src),
+          Speed(speed),
+          EndAngle(end),
+          Point(point),
+          Around(around) {}
 
     ObjectRef Source;
     float Speed;
@@ -174,13 +169,10 @@ class Animate::RotateAroundKeyFrame : public Animate::IAnimateKeyFrame {
     Vec3 Point;
     Vec3 Around;  // axis
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
 
   private:
     float curAngle = 0;
@@ -190,25 +182,22 @@ class Animate::RotateAroundKeyFrame : public Animate::IAnimateKeyFrame {
 // Turns a 2D animation's object in its plane (its local z angle, degrees) towards Destination,
 // and asks the 2D animation to show its current frame again ("SetFrame", no receiver needed).
 // StartPos is read from the object at Start(), as the turn the nearer way round.
-class Animate::AnnRotateToKeyFrame : public Animate::IAnimateKeyFrame {
+class Animate::AnnRotateToKeyFrame : public Animate::KeyFrameBase {
   public:
     static constexpr float MinArrivalDistance = 0.05f;
 
     AnnRotateToKeyFrame(int id, ObjectRef src, float dst, float speed)
-        : Source(src), Destination(dst), Speed(speed), Id(id) {}
+        : KeyFrameBase(id), Source(src), Destination(dst), Speed(speed) {}
 
     ObjectRef Source;
     float Destination;  // degrees
     float Speed;
     float StartPos = 0;
     float Elapsed = 0;
-    int Id;
 
     void Start() override;
-    void Stop() override {}
     bool Update() override;
     bool IsEqual(const IAnimateKeyFrame& obj) const override;
-    int GetId() const override { return Id; }
     float current() const { return Current; }
 
   private:

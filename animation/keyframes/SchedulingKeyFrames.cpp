@@ -29,9 +29,11 @@ void reportFinished(int id) {
 // --- sequence ---
 
 Animate::SequenceKeyFrame::SequenceKeyFrame(int id, std::vector<KeyFramePtr> keyFrames)
-    : KeyFrames(withoutNulls(std::move(keyFrames), "SequenceKeyFrame", id)), Id(id) {}
+    : KeyFrameBase(id), KeyFrames(withoutNulls(std::move(keyFrames), "SequenceKeyFrame", id)) {}
 
 void Animate::SequenceKeyFrame::Start() {
+    ++runs_;
+    running_ = true;
     index = 0;
     if (!KeyFrames.empty()) KeyFrames[0]->Start();
 }
@@ -41,7 +43,10 @@ bool Animate::SequenceKeyFrame::Update() {
     // A copy: a subscriber told of the completion may change KeyFrames.
     KeyFramePtr child = KeyFrames[static_cast<std::size_t>(index)];
     if (child->Update()) return true;
+    const std::uint64_t run = runs_;
     reportFinished(child->GetId());
+    // Stopped, replaced or restarted by a subscriber: this run starts nothing more.
+    if (run != runs_) return running_;
     child->Stop();
     ++index;
     if (index >= static_cast<int>(KeyFrames.size()) || StopSequence) {
@@ -51,6 +56,11 @@ bool Animate::SequenceKeyFrame::Update() {
     }
     KeyFrames[static_cast<std::size_t>(index)]->Start();
     return true;
+}
+
+void Animate::SequenceKeyFrame::Stop() {
+    ++runs_;
+    running_ = false;
 }
 
 bool Animate::SequenceKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
@@ -64,7 +74,7 @@ bool Animate::SequenceKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
 // --- simultaneous group ---
 
 Animate::SimultaneousKeyFrame::SimultaneousKeyFrame(int id, std::vector<KeyFramePtr> keyFrames)
-    : KeyFrames(withoutNulls(std::move(keyFrames), "SimultaneousKeyFrame", id)), Id(id) {}
+    : KeyFrameBase(id), KeyFrames(withoutNulls(std::move(keyFrames), "SimultaneousKeyFrame", id)) {}
 
 void Animate::SimultaneousKeyFrame::Start() {
     ++starts_;
@@ -103,7 +113,7 @@ bool Animate::SimultaneousKeyFrame::IsEqual(const IAnimateKeyFrame& obj) const {
 // --- delayed start ---
 
 Animate::TimeKeyFrame::TimeKeyFrame(int id, float startTime, KeyFramePtr keyFrame)
-    : StartTime(startTime), KeyFrame(std::move(keyFrame)), Id(id) {
+    : KeyFrameBase(id), StartTime(startTime), KeyFrame(std::move(keyFrame)) {
     if (!KeyFrame) log::error("TimeKeyFrame " + std::to_string(id) + " has no keyframe to start");
 }
 
@@ -149,7 +159,7 @@ bool Animate::InvokeDelagate::Update() {
 }
 
 Animate::CommandGroupKeyFrame::CommandGroupKeyFrame(int id, std::vector<CommandPtr> commands)
-    : Id(id), Commands(withoutNulls(std::move(commands), "CommandGroupKeyFrame", id)) {}
+    : KeyFrameBase(id), Commands(withoutNulls(std::move(commands), "CommandGroupKeyFrame", id)) {}
 
 void Animate::CommandGroupKeyFrame::Start() {
     for (const CommandPtr& c : Commands) c->Execute();

@@ -20,7 +20,7 @@ std::string SourceMark::str() const {
 namespace {
 // A message quotes bytes of the file, which can be anything: control bytes (a NUL would cut the
 // line where it is printed, a newline would make two) are shown as \xNN.
-std::string printable(std::string text) {
+std::string printable(const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (const char ch : text) {

@@ -23,6 +23,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/SceneObject.h"
+#include "platform/runtime/WorldSlots.h"
 
 namespace ir {
 
@@ -153,6 +154,10 @@ class World {
         return nullptr;
     }
 
+    // Per-world state of game modules; it goes with the world, after its objects.
+    WorldSlots& slots() { return slots_; }
+    const WorldSlots& slots() const { return slots_; }
+
     // Hooks of components that take part in drawing or the GUI pass, for the render module.
     template <class F>
     void forEachGuiComponent(F&& f) const;
@@ -269,6 +274,7 @@ class World {
     std::uint64_t serial_ = 0;
     bool inPhysics_ = false;
     bool inFrame_ = false;
+    WorldSlots slots_;
 };
 
 template <class T>

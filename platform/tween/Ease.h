@@ -6,25 +6,19 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/tween/EaseEquations.h"
+
 namespace ir {
 
-// One family a line.
-// clang-format off
+// linear, three variants a family in the tween rows of IR_EASE_FAMILIES, then spring.
 enum class Ease : std::uint8_t {
-    linear,
-    easeInQuad, easeOutQuad, easeInOutQuad,
-    easeInCubic, easeOutCubic, easeInOutCubic,
-    easeInQuart, easeOutQuart, easeInOutQuart,
-    easeInQuint, easeOutQuint, easeInOutQuint,
-    easeInSine, easeOutSine, easeInOutSine,
-    easeInExpo, easeOutExpo, easeInOutExpo,
-    easeInCirc, easeOutCirc, easeInOutCirc,
-    easeInBack, easeOutBack, easeInOutBack,
-    easeInElastic, easeOutElastic, easeInOutElastic,
-    easeInBounce, easeOutBounce, easeInOutBounce,
-    spring,
+    linear = 0,
+#define IR_TWEEN_EASE_ENUM(F, row, tweenRow) \
+    easeIn##F = 1 + 3 * (tweenRow), easeOut##F, easeInOut##F,
+    IR_EASE_FAMILIES(IR_TWEEN_EASE_ENUM)
+#undef IR_TWEEN_EASE_ENUM
+        spring = 31,
 };
-// clang-format on
 
 inline constexpr int kEaseCount = static_cast<int>(Ease::spring) + 1;
 

@@ -387,5 +387,67 @@ TEST_F(AnimateInstanceTest, InitializesTheAnimatorItFinds) {
     EXPECT_TRUE(a->Animations.empty());
 }
 
+// A Finished subscriber that stops the sequence, replaces it by another with its identifier or
+// starts it afresh: the old run starts no further child.
+TEST_F(AnimateTest, ASequenceStoppedOrReplacedFromFinishedStartsNoFurtherChild) {
+    enum class Act { Stop, StopById, Replace, Restart };
+    for (Act act : {Act::Stop, Act::StopById, Act::Replace, Act::Restart}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        animate->StopAll();
+        auto first = std::make_shared<Counting>(31, 1);
+        auto second = std::make_shared<Counting>(32, 1);
+        auto other = std::make_shared<Counting>(41, 3);
+        auto seq = animate->PlaySequence(30, {first, second});
+        const int key = 0;
+        animate->AddFinished(&key, [&](int id) {
+            if (id != 31) return;
+            switch (act) {
+                case Act::Stop:
+                    animate->StopKeyFrame(seq);
+                    break;
+                case Act::StopById:
+                    animate->Stop(30);
+                    break;
+                case Act::Replace:
+                    animate->PlaySequence(30, {other});
+                    break;
+                case Act::Restart:
+                    animate->StartKeyFrame(seq);
+                    break;
+            }
+        });
+        run(1);
+        animate->RemoveFinished(&key);
+        EXPECT_EQ(second->starts, 0);
+        if (act == Act::Restart) {
+            EXPECT_EQ(first->starts, 2);
+            EXPECT_EQ(seq->index, 0);
+            EXPECT_TRUE(animate->IsPlaying(seq));
+        } else {
+            EXPECT_FALSE(animate->IsPlaying(seq));
+        }
+        if (act == Act::Replace) {
+            EXPECT_EQ(other->starts, 1);
+        }
+    }
+}
+
+// A stop asked for in one scene and never used there does not end the next scene's sequence.
+TEST_F(AnimateInstanceTest, APendingStopSequenceDoesNotCarryIntoTheNextScene) {
+    content.write("scenes/One.yaml", "objects:\n  - name: anim\n    components: [Animate]\n");
+    content.write("scenes/Two.yaml", "objects:\n  - name: anim2\n    components: [Animate]\n");
+    World world(WorldConfig{content.path(), 1, 0.25f});
+    ASSERT_TRUE(world.loadSceneNow("One"));
+    Animate::StopSequence = true;
+    ASSERT_TRUE(world.loadSceneNow("Two"));
+    Animate* a = Animate::Instance();
+    ASSERT_NE(a, nullptr);
+    auto second = std::make_shared<Counting>(2, 1);
+    a->PlaySequence(1, {std::make_shared<Counting>(1, 1), second});
+    world.run(4);
+    EXPECT_EQ(second->starts, 1);
+    EXPECT_FALSE(Animate::StopSequence);
+}
+
 }  // namespace
 }  // namespace ir::anim::test

@@ -169,5 +169,32 @@ TEST_F(Animation2DAssetTest, TheSheetToolRefusesAFrameOutsideTheSheet) {
     EXPECT_FALSE(std::filesystem::exists(content.path() + "/resources/animations/small.yaml"));
 }
 
+// A sprite file whose looping event runs at 10^8 frames a second or more plays without holding
+// up the frame: a tick steps at most one pass over the event.
+TEST_F(Animation2DAssetTest, AFileWithAHugeLoopingFrameRateDoesNotHangTheFrame) {
+    for (const char* fps : {"1e8", "1e9", "3.4e38"}) {
+        SCOPED_TRACE(fps);
+        AnimationAsset::ClearCache();
+        content.write("resources/animations/fast.yaml",
+                      std::string("sheet: [64, 32]\nevents:\n  - fps: ") + fps +
+                          "\n    flags: [EVENT_LOOP]\n    frames:\n"
+                          "      - {rect: [0, 0, 32, 32], position: [0, 0]}\n"
+                          "      - {rect: [32, 0, 32, 32], position: [0, 0]}\n");
+        content.write("scenes/Fast.yaml", R"(objects:
+  - name: s
+    components:
+      - Animation2D: {EventsAsset: "animations/fast", Autoplay: true}
+)");
+        ASSERT_TRUE(world.loadSceneNow("Fast"));
+        auto* a = world.find("s")->getComponent<Animation2D>();
+        int changes = 0;
+        a->AddFrameChanged(&changes, [&](Animation2D&) { ++changes; });
+        world.run(3);
+        EXPECT_TRUE(a->IsPlaying());
+        EXPECT_GE(changes, 3);
+        EXPECT_LE(changes, 3 * 2 + 1);
+    }
+}
+
 }  // namespace
 }  // namespace ir::anim::test

@@ -479,5 +479,65 @@ TEST_F(Animation2DTest, CloneAnimationOnlyShowsTheSameFrameOnItsOwnMesh) {
     EXPECT_EQ(shownFrame(*twin), 2);
 }
 
+// A hitch that jumps past the end of a once event still leaves its last frame on screen.
+TEST_F(Animation2DTest, AnInterpolatingPlaybackEndsOnItsLastFrameAfterAHitch) {
+    world.createObject("container")->addComponent<AnimationContainer>()->AllowInterpolations = true;
+    Animation2D& a = sprite({{8, F::EVENT_ONCE, 4}});  // 0.125 s a frame, 0.5 s in all
+    a.Interpolate = true;
+    std::vector<int> seen;
+    a.AddFrameChanged(&seen, [&](Animation2D& src) { seen.push_back(src.CurrentFrame); });
+    a.Play(0);
+    step(3);  // 0.75 s in one go would be a hitch; three quarter-second ticks are two
+    EXPECT_FALSE(a.IsPlaying());
+    EXPECT_EQ(a.CurrentFrame, 3);
+    EXPECT_EQ(shownFrame(a), 3);
+    EXPECT_NEAR(a.object().localPosition().x, 4.0f, 1e-5f);
+    EXPECT_EQ(seen, (std::vector<int>{0, 2, 3}));
+}
+
+TEST_F(Animation2DTest, AnInterpolatingPlaybackStartsFromTheFrameItWasAskedFor) {
+    world.createObject("container")->addComponent<AnimationContainer>()->AllowInterpolations = true;
+    Animation2D& a = sprite({{2, F::EVENT_ONCE, 4}});  // 0.5 s a frame
+    a.Interpolate = true;
+    a.Play(0, 2);
+    EXPECT_EQ(a.CurrentFrame, 2);
+    EXPECT_EQ(shownFrame(a), 2);
+    step();  // half way from frame 2 to frame 3
+    EXPECT_EQ(a.CurrentFrame, 2);
+    EXPECT_NEAR(a.object().localPosition().x, 3.5f, 1e-5f);
+    step();
+    EXPECT_EQ(a.CurrentFrame, 3);
+    EXPECT_EQ(shownFrame(a), 3);
+}
+
+// Rates at which a tick would step frames without end (the frame time vanishes against the
+// clock) or millions of times: at most one pass over the event per tick.
+TEST_F(Animation2DTest, AHugeFrameRateStepsAtMostOnePassPerTick) {
+    struct Case {
+        const char* name;
+        bool fromAsset;
+        float rate;  // frames a second (asset) or seconds a frame (Play)
+    };
+    const Case cases[] = {{"asset fps 1e8", true, 1e8f},
+                          {"asset fps 1e12", true, 1e12f},
+                          {"asset fps 1e30", true, 1e30f},
+                          {"play with 1e-30 s a frame", false, 1e-30f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation2D& a = sprite({{c.fromAsset ? c.rate : 10.0f, F::EVENT_LOOP, 3}}, c.name);
+        int changes = 0;
+        a.AddFrameChanged(&changes, [&](Animation2D&) { ++changes; });
+        if (c.fromAsset)
+            a.Play(0);
+        else
+            a.Play(0, c.rate, F::EVENT_LOOP);
+        step(4);
+        EXPECT_TRUE(a.IsPlaying());
+        EXPECT_LE(changes, 1 + 4 * 3);
+        EXPECT_GE(changes, 1 + 4);
+        a.RemoveFrameChanged(&changes);
+    }
+}
+
 }  // namespace
 }  // namespace ir::anim::test

@@ -227,5 +227,49 @@ TEST_F(FadeEffectsTest, ListenersMayStartTheNextFadeFromTheNotification) {
     EXPECT_FALSE(fade->enabled());
 }
 
+// With the game paused, a fade waits for time to run again: a scene opening black stays black
+// without saying it is clear, a fade out stays where it is, and both end once time resumes.
+TEST_F(FadeEffectsTest, AtTimeScaleZeroAFadeNeitherEndsNorReportsAnEndWhileBlack) {
+    fade->StartBlack = true;
+    fade->FadeSpeed = 2;
+    world.setTimeScale(0);
+    world.run(10);
+    EXPECT_EQ(fade->Alpha, 1);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(fade->enabled());
+
+    world.setTimeScale(1);
+    world.run(30);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].alpha, 0);
+
+    notes.clear();
+    fade->FadeOut();
+    world.setTimeScale(0);
+    world.run(10);
+    EXPECT_EQ(fade->Alpha, 0.5f);
+    EXPECT_TRUE(notes.empty());
+    world.setTimeScale(1);
+    world.run(30);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].alpha, 1);
+}
+
+// FadeIn means clear at once, whether or not the scene opened black.
+TEST_F(FadeEffectsTest, FadeInClearsAtOnceInASceneThatOpenedBlack) {
+    fade->StartBlack = true;
+    fade->FadeSpeed = 1;
+    world.run(60);  // the opening fade is over
+    fade->FadeOut();
+    world.run(40);
+    notes.clear();
+    fade->FadeIn();
+    world.step();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].alpha, 0);
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_EQ(overlays()[0].color.a, 0);
+}
+
 }  // namespace
 }  // namespace ir::anim

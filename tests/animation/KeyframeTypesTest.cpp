@@ -604,4 +604,26 @@ TEST_F(TextureLerpTest, ATargetWithoutARendererIsLoggedAndEnds) {
 }
 
 }  // namespace
+// A tween keyframe that has played to its end and is started again plays its course again.
+TEST_F(KeyframeTypesTest, AFinishedTweenKeyframeStartedAgainReplays) {
+    SceneObject& box = make("box", {0, 0, 0});
+    auto mat = std::make_shared<Material>("m", "Unlit/Color");
+    auto move = animate->MoveTo(1, &box, {4, 0, 0}, 1, 0, Ease::Linear);
+    auto alpha = animate->AlphaTo(2, mat, 0.0f, 1, 0, Ease::Linear);
+    runToEnd();
+    ASSERT_EQ(box.position(), Vec3(4, 0, 0));
+    ASSERT_EQ(mat->mainColor().a, 0.0f);
+    finished.clear();
+    animate->StartKeyFrame(move);
+    animate->StartKeyFrame(alpha);
+    run(2);  // half way: 0.5 s of 1 s
+    EXPECT_TRUE(animate->IsPlaying(move));
+    EXPECT_TRUE(animate->IsPlaying(alpha));
+    EXPECT_NEAR(box.position().x, 2, 1e-4f);
+    EXPECT_NEAR(mat->mainColor().a, 0.5f, 1e-4f);
+    runToEnd();
+    EXPECT_EQ(box.position(), Vec3(4, 0, 0));
+    EXPECT_EQ(finishedIds(), (std::vector<int>{1, 2}));
+}
+
 }  // namespace ir::anim::test

@@ -10,10 +10,10 @@
 #include "combat/DamageReceiver.h"
 #include "combat/detonatetank.h"
 #include "core/GameObjectPool.h"
+#include "core/RotateObject.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
-#include "run/RotateObject.h"
 #include "tests/combat/EnemyTestSupport.h"
 
 namespace ir::test {

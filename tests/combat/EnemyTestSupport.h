@@ -41,12 +41,10 @@ class CombatProbe : public Component {
 class CombatRig : public VehicleRig {
   public:
     CombatRig() : physics(makePhysicsSubsystem(world)) {
-        policecar::resetDestroyedThisRun();
         content.write("resources/fx/boom.yaml", "components:\n  - AutoDestroy: {time: 5}\n");
         content.write("resources/materials/paint.yaml", "shader: Standard\n");
     }
     ~CombatRig() {
-        policecar::resetDestroyedThisRun();
         // The rig's tween system goes before its world and does not leave it by itself; the
         // colliders the world tears down ask the world's subsystems for physics.
         world.removeSubsystem(&tweens);

@@ -6,10 +6,10 @@
 #include "combat/TrafficCar.h"
 #include "combat/policecar.h"
 #include "core/GameObjectPool.h"
+#include "core/RotateObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
-#include "run/RotateObject.h"
 #include "tests/combat/EnemyTestSupport.h"
 
 namespace ir::test {
@@ -148,14 +148,14 @@ class EnemyRamTest : public EnemyVehicleTest {
 };
 
 TEST_F(EnemyRamTest, RammingWhileBlinkingChangesNothing) {
-    carscript::stromstatus = carscript::StromStatus::blinking;
+    RunState::current().stromstatus = StromStatus::blinking;
     ram(car());
     world.run(2);
     EXPECT_FALSE(enemyCar().ObjectDetonated);
     EXPECT_EQ(enemyCar().countResistance, 3);
     EXPECT_FLOAT_EQ(enemyCar().DetonationDelay, 0.2f);
     EXPECT_TRUE(truckProbe().lifeLost.empty());
-    EXPECT_FALSE(carscript::isTruckCrashed);
+    EXPECT_FALSE(RunState::current().isTruckCrashed);
     EXPECT_TRUE(colliderOn());
 }
 
@@ -163,7 +163,7 @@ TEST_F(EnemyRamTest, RamCostsOneLifeAndDetonatesAtOnceThenEveryLaterTime) {
     const std::size_t before = world.objectCount();
     ram(car());
     EXPECT_EQ(truckProbe().lifeLost, std::vector<int>{1});
-    EXPECT_TRUE(carscript::isTruckCrashed);
+    EXPECT_TRUE(RunState::current().isTruckCrashed);
     EXPECT_FALSE(colliderOn());  // detonated within the same frame
     EXPECT_EQ(policecar::destroyedThisRun(), 1);
     EXPECT_GE(world.objectCount(), before + 1);  // the ram's explosion
@@ -188,7 +188,7 @@ TEST_F(EnemyRamTest, StormEffectDetonatesWithoutHurtingThePlayer) {
     world.step();
     ram(*storm);
     EXPECT_TRUE(truckProbe().lifeLost.empty());
-    EXPECT_FALSE(carscript::isTruckCrashed);
+    EXPECT_FALSE(RunState::current().isTruckCrashed);
     EXPECT_FALSE(colliderOn());
 }
 
@@ -320,7 +320,7 @@ TEST_F(EnemyVehicleTest, TrafficCarDrivesAlongItsOwnAxisUntilTheRunIsOver) {
     EXPECT_NEAR(glm::distance(van.position(), from + ahead * 60.0f), 0.0f, 1e-3f);
     EXPECT_NEAR(component<TrafficCar>("van").translation, 60 * 0.02f, 1e-4f);
     const Vec3 stopped = van.position();
-    carscript::isGameOver = true;
+    RunState::current().isGameOver = true;
     world.run(20);
     EXPECT_EQ(van.position(), stopped);
 }

@@ -194,11 +194,11 @@ TEST_F(ProjectileTest, RocketHitSlowsTheVehicleAndExplodesAtRoadHeight) {
         for (SceneObject* r : world.roots()) world.destroy(r);
         steps(1);
         loadArena(kWall);
-        carscript::carInitialSpeed = before;
+        RunState::current().carInitialSpeed = before;
         ObjectRef shot = shoot("test/rocketshot", {2, 3, 0}, {0, 0, -100});
         steps(30);
         EXPECT_FALSE(shot);
-        EXPECT_FLOAT_EQ(carscript::carInitialSpeed, 50);
+        EXPECT_FLOAT_EQ(RunState::current().carInitialSpeed, 50);
         auto b = booms();
         ASSERT_EQ(b.size(), 1u);
         EXPECT_NEAR(b[0]->position().x, 2, 0.05f);
@@ -257,11 +257,11 @@ TEST_F(ProjectileTest, SentryBulletTakesWhatItHitsOutOfPlayExceptGroundRoadAndVe
         loadArena(std::string("  - name: \"") + c.target +
                   "\"\n    position: [0, 0, -20]\n    components: [{BoxCollider: {size: [10, 10, "
                   "1]}}]\n");
-        carscript::carInitialSpeed = 120;
+        RunState::current().carInitialSpeed = 120;
         ObjectRef shot = shoot("test/sentryshot", {0, 0, 0}, {0, 0, 0});
         steps(60);
         EXPECT_FALSE(shot);
-        EXPECT_FLOAT_EQ(carscript::carInitialSpeed, 50);
+        EXPECT_FLOAT_EQ(RunState::current().carInitialSpeed, 50);
         EXPECT_EQ(world.findIncludingInactive(c.target)->activeSelf(), c.staysActive);
         auto b = booms();
         ASSERT_EQ(b.size(), 1u);

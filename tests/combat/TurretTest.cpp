@@ -205,7 +205,7 @@ TEST_F(ChopperTest, SoundRunsWhileInPlay) {
     chopper().setActive(false);
     chopper().setActive(true);
     EXPECT_TRUE(rotor().isPlaying());
-    carscript::isGameOver = true;
+    RunState::current().isGameOver = true;
     world.step();
     EXPECT_FALSE(rotor().isPlaying());
 }
@@ -222,7 +222,7 @@ TEST_F(ChopperTest, PlayerEnteringTheZoneLaunchesItToFlyingHeightInThreeSeconds)
 
 TEST_F(ChopperTest, ZoneDoesNothingWhileTheStormPowerRuns) {
     rotor().stop();
-    carscript::stromstatus = carscript::StromStatus::running;
+    RunState::current().stromstatus = StromStatus::running;
     enterZone();
     world.run(160);
     EXPECT_FALSE(rotor().isPlaying());

@@ -106,12 +106,12 @@ TEST_F(WeaponBurstTest, RunOverOrPauseStopsTheNextBurstButNotTheRunningOne) {
         void (*halt)(MachineGun&);
     };
     const Case cases[] = {
-        {"game over", [](MachineGun&) { carscript::isGameOver = true; }},
+        {"game over", [](MachineGun&) { RunState::current().isGameOver = true; }},
         {"paused", [](MachineGun& g) { g.PauseFiring(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        carscript::resetRunState();
+        RunState::current().isGameOver = false;  // the first case ended the run
         roundRecords().clear();
         for (SceneObject* r : world.roots()) world.destroy(r);
         steps(1);

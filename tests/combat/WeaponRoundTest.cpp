@@ -281,7 +281,7 @@ TEST_F(WeaponRoundTest, MuzzleFlashShowsOnTheFrameOfARoundOnly) {
 
     steps(20);
     gun.Fire_Primary();
-    carscript::isGameOver = true;  // the flash step does nothing once the run is over
+    RunState::current().isGameOver = true;  // the flash step does nothing once the run is over
     steps(1);
     EXPECT_FALSE(flash->enabled());
 }

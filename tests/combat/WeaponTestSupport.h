@@ -49,7 +49,6 @@ class WeaponFixture : public WorldTest {
   protected:
     explicit WeaponFixture(bool withPhysics = false) : settings_(makeMemorySettings()) {
         Settings::setCurrent(settings_.get());
-        carscript::resetRunState();
         roundRecords().clear();
         if (withPhysics) physics = makePhysicsSubsystem(world);
         // A round that records its creation and moves only when a physics subsystem runs.
@@ -67,7 +66,6 @@ class WeaponFixture : public WorldTest {
     }
     ~WeaponFixture() override {
         physics.reset();
-        carscript::resetRunState();
         Settings::setCurrent(nullptr);
     }
 

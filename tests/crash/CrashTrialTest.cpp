@@ -266,7 +266,7 @@ class Ledger {
     void problem(std::string what) {
         if (problems_.size() < 20) problems_.push_back(std::move(what));
     }
-    void lose(std::string what) {
+    void lose(const std::string& what) {
         ++lost_;
         problem("LOST " + what);
     }

@@ -36,13 +36,12 @@ class AmmoSupplyTest : public ::testing::Test, public VehicleRig {
         for (const char* pickup : {"ammo_bullet_SG", "ammo_rocket", "ammo_missile"})
             content.write(std::string("resources/prefabs/power/") + pickup + ".yaml",
                           std::string("name: ") + pickup + "\n");
-        carscript::isStartingScenario = false;
+        RunState::current().isStartingScenario = false;
         LogCapture quiet;  // the spawner's pool containers are not part of this scene
         load(kSupplyScene);
         run(1);
         spawner = named("scriptObject").getComponent<createtrack>();
     }
-    void TearDown() override { createtrack::totalObstacles = 0; }
     MachineGun& gun(const char* side) {
         return *named(std::string("playertruck/") + side).getComponent<MachineGun>();
     }
@@ -77,13 +76,13 @@ TEST_F(AmmoSupplyTest, APickupDropsFarAheadOnlyWhileTheWeaponIsLow) {
         settings_->setInt(keys::selectedtank, c.vehicle);
         spawner->onStart();  // picks the vehicle's pickup names
         gun(c.secondary ? "Weapon_Secondary" : "Weapon_Primary").bulletsLeft = c.rounds;
-        carscript::blnPause = c.paused;
+        RunState::current().blnPause = c.paused;
         const std::size_t before = world.roots().size();
         if (c.secondary)
             spawner->AddWeaponsCollectibleSecondary();
         else
             spawner->AddWeaponsCollectiblePrimary();
-        carscript::blnPause = false;
+        RunState::current().blnPause = false;
         const std::string what = std::to_string(c.vehicle) + " " + std::to_string(c.rounds);
         if (!c.dropped) {
             EXPECT_EQ(world.roots().size(), before) << what;

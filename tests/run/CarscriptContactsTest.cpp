@@ -105,10 +105,10 @@ TEST_F(VehicleContactsTest, ProjectilesTakeLifeByTheirNameAndTellTheHud) {
     };
     for (Case c : {Case{"enemybullet", 1}, Case{"enemygrenade", 2}, Case{"enemyrocket", 3},
                    Case{"enemymissile", 5}, Case{"playerbullet", 0}, Case{"rock", 0}}) {
-        carscript::cntPlayerLife = 10;
+        RunState::current().cntPlayerLife = 10;
         hud().lifebar.clear();
         hitBy(c.name);
-        EXPECT_EQ(carscript::cntPlayerLife, 10 - c.damage) << c.name;
+        EXPECT_EQ(RunState::current().cntPlayerLife, 10 - c.damage) << c.name;
         if (c.damage > 0)
             EXPECT_EQ(hud().lifebar, std::vector<int>{c.damage}) << c.name;
         else
@@ -117,18 +117,18 @@ TEST_F(VehicleContactsTest, ProjectilesTakeLifeByTheirNameAndTellTheHud) {
 }
 
 TEST_F(VehicleContactsTest, AMissileOnThreeLivesLeavesMinusTwoAndABulletOnNoneIsIgnored) {
-    carscript::cntPlayerLife = 3;
+    RunState::current().cntPlayerLife = 3;
     hitBy("enemymissile");
-    EXPECT_EQ(carscript::cntPlayerLife, -2);
+    EXPECT_EQ(RunState::current().cntPlayerLife, -2);
     EXPECT_EQ(hud().lifebar, std::vector<int>{5});
 
-    carscript::cntPlayerLife = 0;
+    RunState::current().cntPlayerLife = 0;
     hitBy("enemybullet");
-    EXPECT_EQ(carscript::cntPlayerLife, 0);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 0);
     EXPECT_EQ(hud().lifebar.size(), 1u);
     // A rammed enemy vehicle still lowers life that is already gone.
     car().sendMessage(Name("DecreasePlayerLife"), 1);
-    EXPECT_EQ(carscript::cntPlayerLife, -1);
+    EXPECT_EQ(RunState::current().cntPlayerLife, -1);
     EXPECT_EQ(hud().lifebar, (std::vector<int>{5, 1}));
 }
 
@@ -140,31 +140,31 @@ TEST_F(VehicleContactsTest, TheStormPowerAndItsBlinkProtectTheOtherStatesDoNot) 
     };
     for (Case c : {Case{S::deactive, true}, Case{S::running, false}, Case{S::blinking, false},
                    Case{S::finished, true}, Case{S::FOV, true}}) {
-        carscript::stromstatus = c.state;
-        carscript::cntPlayerLife = 5;
+        RunState::current().stromstatus = c.state;
+        RunState::current().cntPlayerLife = 5;
         hitBy("enemyrocket");
         vehicle().DecreasePlayerLife(1);
-        EXPECT_EQ(carscript::cntPlayerLife, c.hurts ? 1 : 5) << static_cast<int>(c.state);
+        EXPECT_EQ(RunState::current().cntPlayerLife, c.hurts ? 1 : 5) << static_cast<int>(c.state);
     }
 }
 
 TEST_F(VehicleContactsTest, NothingTouchesTheVehicleOnceTheRunIsOver) {
-    carscript::isGameOver = true;
-    carscript::cntPlayerLife = 3;
+    RunState::current().isGameOver = true;
+    RunState::current().cntPlayerLife = 3;
     settings_->setInt(keys::totalcash, 100);
     hitBy("enemymissile");
     Collider& cash = thing("cash(Clone)", "tagCash");
     vehicle().onTriggerBegin(cash);
-    EXPECT_EQ(carscript::cntPlayerLife, 3);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 3);
     EXPECT_EQ(settings_->getInt(keys::totalcash), 100);
     EXPECT_TRUE(cash.object().activeSelf());
 }
 
 TEST_F(VehicleContactsTest, NegativeDamageIsRefusedWithALogLine) {
-    carscript::cntPlayerLife = 3;
+    RunState::current().cntPlayerLife = 3;
     LogCapture log;
     vehicle().DecreasePlayerLife(-4);
-    EXPECT_EQ(carscript::cntPlayerLife, 3);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 3);
     EXPECT_TRUE(log.contains("negative damage", LogLevel::Error));
     EXPECT_TRUE(hud().lifebar.empty());
 }
@@ -236,13 +236,13 @@ class VehicleStormTest : public VehicleContactsTest {
     void SetUp() override {
         VehicleContactsTest::SetUp();
         run(215);  // past the intro
-        ASSERT_FALSE(carscript::isStartingScenario);
+        ASSERT_FALSE(RunState::current().isStartingScenario);
     }
     Camera& mainCam() { return *named("Main Camera").getComponent<Camera>(); }
     // Frames until the state changes, at most `limit`.
     int framesIn(carscript::StromStatus state, int limit) {
         int n = 0;
-        while (carscript::stromstatus == state && n < limit) {
+        while (RunState::current().stromstatus == state && n < limit) {
             run(1);
             ++n;
         }
@@ -252,35 +252,35 @@ class VehicleStormTest : public VehicleContactsTest {
 
 TEST_F(VehicleStormTest, TwelveSecondsFastThenThreeOfBlinkOneFinishedFrameAndTheViewNarrows) {
     using S = carscript::StromStatus;
-    carscript::carInitialSpeed = 72;
+    RunState::current().carInitialSpeed = 72;
     vehicle().startNOSPower();
-    EXPECT_EQ(carscript::stromstatus, S::running);
-    EXPECT_EQ(carscript::carInitialSpeed, 150.0f);
+    EXPECT_EQ(RunState::current().stromstatus, S::running);
+    EXPECT_EQ(RunState::current().carInitialSpeed, 150.0f);
     EXPECT_TRUE(named("power1").activeSelf());
 
     run(100);
     EXPECT_EQ(mainCam().fieldOfView, 101.0f) << "widening stops just above 100";
     EXPECT_TRUE(vehicle().isCameraShaking);
-    carscript::carInitialSpeed = 50;  // an enemy rocket hit meanwhile
-    vehicle().startNOSPower();        // pressing again while it runs changes nothing
+    RunState::current().carInitialSpeed = 50;  // an enemy rocket hit meanwhile
+    vehicle().startNOSPower();                 // pressing again while it runs changes nothing
     const int running = 100 + framesIn(S::running, 1000);
     EXPECT_NEAR(running, 600, 1);
-    EXPECT_EQ(carscript::stromstatus, S::blinking);
-    EXPECT_EQ(carscript::carInitialSpeed, 72.0f) << "the speed saved at the start";
+    EXPECT_EQ(RunState::current().stromstatus, S::blinking);
+    EXPECT_EQ(RunState::current().carInitialSpeed, 72.0f) << "the speed saved at the start";
     EXPECT_FALSE(vehicle().isCameraShaking);
     EXPECT_FALSE(named("power1").activeSelf());
 
     EXPECT_NEAR(framesIn(S::blinking, 1000), 150, 1);
     EXPECT_EQ(framesIn(S::finished, 10), 1);
-    EXPECT_EQ(carscript::stromstatus, S::FOV);
+    EXPECT_EQ(RunState::current().stromstatus, S::FOV);
     float fov = mainCam().fieldOfView;
-    while (carscript::stromstatus == S::FOV) {
+    while (RunState::current().stromstatus == S::FOV) {
         run(1);
         EXPECT_EQ(mainCam().fieldOfView, fov - 1);
         fov = mainCam().fieldOfView;
         ASSERT_GT(fov, 0);
     }
-    EXPECT_EQ(carscript::stromstatus, S::deactive);
+    EXPECT_EQ(RunState::current().stromstatus, S::deactive);
     EXPECT_EQ(mainCam().fieldOfView, 60.0f);
 }
 
@@ -288,7 +288,7 @@ TEST_F(VehicleStormTest, ASaveMeAtTheNormalViewEndsOneDegreeNarrower) {
     ASSERT_EQ(mainCam().fieldOfView, 60.0f);
     vehicle().SaveMeBlink();
     run(160);
-    EXPECT_EQ(carscript::stromstatus, carscript::StromStatus::deactive);
+    EXPECT_EQ(RunState::current().stromstatus, StromStatus::deactive);
     EXPECT_EQ(mainCam().fieldOfView, 59.0f);
     EXPECT_FALSE(vehicle().isBlinking);
 }
@@ -320,17 +320,17 @@ TEST_F(VehicleStormTest, PausedFramesNeitherBlinkNorCountTheStorm) {
     vehicle().startNOSPower();
     run(10);
     const float timer = vehicle().fStromPowerStartTimer;
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     run(50);
     EXPECT_EQ(vehicle().fStromPowerStartTimer, timer);
-    carscript::blnPause = false;
+    RunState::current().blnPause = false;
     run(1);
     EXPECT_NEAR(vehicle().fStromPowerStartTimer, timer + 0.02f, 1e-5f);
 }
 
 // --- the explosion and the death ---
 
-TEST_F(VehicleTest, TheDeathExplosionComesFromTheHudAQuarterSecondAfterStart) {
+TEST_F(VehicleTest, TheDeathExplosionNamedInTheSceneComesOnAQuarterSecondAfterStart) {
     content.write("resources/Prefabs/Effects/explosions/fireafterexplosion.yaml",
                   "name: fireafterexplosion\n");
     load(runScene(R"(  - name: explosion
@@ -338,20 +338,19 @@ TEST_F(VehicleTest, TheDeathExplosionComesFromTheHudAQuarterSecondAfterStart) {
   - name: shot1
     components: [{Camera: {}}]
 )",
-                  "{carscript: {cameraShot: [{ref: shot1}]}}", false,
-                  "[{GameplayUI: {playerExplosion: {ref: explosion}}}]"));
+                  "{carscript: {cameraShot: [{ref: shot1}], playerExplosion: {ref: explosion}}}"));
     named("shot1").getComponent<Camera>()->setEnabled(false);
-    run(12);
-    EXPECT_FALSE(vehicle().playerExplosion);
-    run(2);
     SceneObject& fx = named("explosion");
     EXPECT_EQ(vehicle().playerExplosion.get(), &fx);
+    run(12);
+    EXPECT_FALSE(fx.activeSelf());
+    run(2);
     EXPECT_TRUE(fx.activeSelf());
 
     fx.setActive(false);
     car().setPosition({2, 0, -300});
     vehicle().KillPlayer();
-    carscript::isGameOver = true;  // as the HUD does right after
+    RunState::current().isGameOver = true;  // as the HUD does right after
     EXPECT_TRUE(fx.activeSelf());
     EXPECT_EQ(fx.position(), Vec3(2, 3, -300));
     EXPECT_TRUE(named("shot1").getComponent<Camera>()->enabled());

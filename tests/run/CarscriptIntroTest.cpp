@@ -40,8 +40,8 @@ TEST_F(VehicleTest, IntroRunsItsStepsOnTimeAndHandsOverToTheMainCamera) {
         EXPECT_EQ(intro.getComponent<ObjectLookAt>()->enabled(), !flying) << f;
 
         const bool over = f >= 210;
-        EXPECT_EQ(carscript::isStartingScenario, !over) << f;
-        EXPECT_EQ(carscript::carInitialSpeed, over ? 60.0f : 40.0f) << f;
+        EXPECT_EQ(RunState::current().isStartingScenario, !over) << f;
+        EXPECT_EQ(RunState::current().carInitialSpeed, over ? 60.0f : 40.0f) << f;
         EXPECT_EQ(mainCam->enabled(), over) << f;
         EXPECT_EQ(intro.getComponent<Camera>()->enabled(), !over) << f;
 

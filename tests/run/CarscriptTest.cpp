@@ -48,32 +48,32 @@ namespace {
 TEST_F(VehicleTest, CreationAndStartResetTheRunAndFindTheScene) {
     settings_->setInt(keys::totalfights, 5);
     App::setSleepTimeout(SleepTimeout::SystemSetting);
-    carscript::isTruckCrashed = true;
-    carscript::isStartingScenario = false;
-    carscript::stromstatus = carscript::StromStatus::running;
-    carscript::runDistance = 99;
-    carscript::blnPause = true;
+    RunState::current().isTruckCrashed = true;
+    RunState::current().isStartingScenario = false;
+    RunState::current().stromstatus = StromStatus::running;
+    RunState::current().runDistance = 99;
+    RunState::current().blnPause = true;
     load(runScene());
 
     EXPECT_EQ(settings_->getInt(keys::totalfights), 6);
     EXPECT_EQ(App::sleepTimeout(), SleepTimeout::NeverSleep);
-    EXPECT_FALSE(carscript::isTruckCrashed);
-    EXPECT_TRUE(carscript::isStartingScenario);
-    EXPECT_EQ(carscript::stromstatus, carscript::StromStatus::deactive);
-    EXPECT_EQ(carscript::runDistance, 0.0f);
+    EXPECT_FALSE(RunState::current().isTruckCrashed);
+    EXPECT_TRUE(RunState::current().isStartingScenario);
+    EXPECT_EQ(RunState::current().stromstatus, StromStatus::deactive);
+    EXPECT_EQ(RunState::current().runDistance, 0.0f);
     EXPECT_FALSE(named("power1").activeSelf());
     Camera* main = named("Main Camera").getComponent<Camera>();
     EXPECT_FALSE(main->enabled());
     EXPECT_EQ(vehicle().mainCamera.get(), main);
     EXPECT_EQ(vehicle().camMain.get(), main);
-    EXPECT_EQ(carscript::playerVehicle(), &car());
+    EXPECT_EQ(RunState::current().playerVehicle.get(), &car());
 
     run(1);
     const carscript& v = vehicle();
-    EXPECT_EQ(carscript::carInitialSpeed, 40.0f);
-    EXPECT_EQ(carscript::carMaxSpeed, 80.0f);
-    EXPECT_EQ(carscript::carPowerSpeed, 150.0f);
-    EXPECT_FALSE(carscript::blnPause);
+    EXPECT_EQ(RunState::current().carInitialSpeed, 40.0f);
+    EXPECT_EQ(RunState::current().carMaxSpeed, 80.0f);
+    EXPECT_EQ(RunState::current().carPowerSpeed, 150.0f);
+    EXPECT_FALSE(RunState::current().blnPause);
     EXPECT_EQ(v.roadBoundary, 6.5f);
     EXPECT_EQ(v.carTurnAngle, 30.0f);
     EXPECT_EQ(v.objGamePlayUI.get(), &named("scriptObject"));
@@ -97,12 +97,12 @@ TEST_F(VehicleTest, DistanceGrowsByHowFarTheWholeUnitsOfAFrameMissZeroPointEight
         float move, growth;
     };
     for (Case c : {Case{0.9f, 0.8f}, Case{1.5f, 0.2f}, Case{2.5f, 1.2f}, Case{0, 0.8f}}) {
-        carscript::carInitialSpeed = c.move / 0.02f;  // one physics step per frame
-        const float before = carscript::runDistance;
+        RunState::current().carInitialSpeed = c.move / 0.02f;  // one physics step per frame
+        const float before = RunState::current().runDistance;
         const float z = car().position().z;
         run(1);
         EXPECT_NEAR(z - car().position().z, c.move, 1e-4f) << c.move;
-        EXPECT_NEAR(carscript::runDistance - before, c.growth, 1e-4f) << c.move;
+        EXPECT_NEAR(RunState::current().runDistance - before, c.growth, 1e-4f) << c.move;
     }
 }
 
@@ -192,20 +192,20 @@ TEST(VehicleRigs, ArrowKeysPutTheVehicleAtFourOrMinusFourAndRightWins) {
 }
 
 TEST(VehicleRigs, PauseAndGameOverHoldDrivingSteeringAndDistance) {
-    for (bool* flag : {&carscript::blnPause, &carscript::isGameOver}) {
+    for (bool RunState::*flag : {&RunState::blnPause, &RunState::isGameOver}) {
         VehicleRig rig;
         rig.script(tiltLine(0, 0.5f) + tiltLine(5, -0.5f) + "6 key left down\n");
         rig.load(runScene());
         rig.run(3);
-        *flag = true;
+        RunState::current().*flag = true;
         const Vec3 p = rig.car().position();
         const float yaw = yawOf(rig.car());
-        const float distance = carscript::runDistance;
+        const float distance = RunState::current().runDistance;
         rig.run(10);
         EXPECT_EQ(rig.car().position(), p);
         EXPECT_EQ(yawOf(rig.car()), yaw);
-        EXPECT_EQ(carscript::runDistance, distance);
-        *flag = false;
+        EXPECT_EQ(RunState::current().runDistance, distance);
+        RunState::current().*flag = false;
         rig.run(1);
         EXPECT_EQ(rig.car().position().x, 4.0f) << "driving again";
     }

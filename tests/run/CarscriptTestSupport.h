@@ -87,14 +87,10 @@ class VehicleRig {
     explicit VehicleRig(std::uint64_t seed = 7)
         : settings_(makeMemorySettings()), world(WorldConfig{content.path(), seed, 0.02f}) {
         Settings::setCurrent(settings_.get());
-        carscript::resetRunState();
         content.write("resources/sounds/beep.wav", wavSeconds(5));
         world.addSubsystem(&tweens);
     }
-    ~VehicleRig() {
-        carscript::resetRunState();
-        Settings::setCurrent(nullptr);
-    }
+    ~VehicleRig() { Settings::setCurrent(nullptr); }
     VehicleRig(const VehicleRig&) = delete;
     VehicleRig& operator=(const VehicleRig&) = delete;
 

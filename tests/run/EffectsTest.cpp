@@ -42,11 +42,7 @@ namespace {
 
 class EffectsTest : public WorldTest {
   protected:
-    EffectsTest() {
-        carscript::resetRunState();
-        assets::clearCaches();
-    }
-    ~EffectsTest() override { carscript::resetRunState(); }
+    EffectsTest() { assets::clearCaches(); }
     void runFor(float seconds) { world.run(static_cast<int>(std::lround(seconds / 0.02f))); }
 };
 
@@ -118,11 +114,11 @@ TEST_F(LightningTest, AStormThatEndsDuringAFlashLeavesTheLightBright) {
 
 TEST_F(LightningTest, NoFlashWhileThePauseOrTheEndOfTheRunHolds) {
     flicker->setEnabled(true);
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     runFor(0.6f);
     EXPECT_FALSE(flicker->doFlicker);
-    carscript::blnPause = false;
-    carscript::isGameOver = true;
+    RunState::current().blnPause = false;
+    RunState::current().isGameOver = true;
     runFor(4);
     EXPECT_FALSE(flicker->doFlicker);
     EXPECT_FALSE(thunder->isPlaying());
@@ -181,7 +177,7 @@ TEST_F(EffectsTest, ShakingDrawsTheLocalZInItsRangeAndHoldsWhilePaused) {
         seen.push_back(o->localPosition().z);
     }
     EXPECT_NE(seen.front(), seen.back());
-    for (bool* flag : {&carscript::blnPause, &carscript::isGameOver}) {
+    for (bool* flag : {&RunState::current().blnPause, &RunState::current().isGameOver}) {
         const Vec3 held = o->localPosition();
         *flag = true;
         world.run(5);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/RotateObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/ObjectLookAt.h"
-#include "run/RotateObject.h"
 #include "tests/platform/runtime/RuntimeTestSupport.h"
 
 namespace ir::test {

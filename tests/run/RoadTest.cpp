@@ -32,14 +32,8 @@ namespace {
 class RoadTest : public WorldTest {
   protected:
     RoadTest() {
-        carscript::resetRunState();
-        carscript::isStartingScenario = false;
-        createtrack::totalObstacles = 0;
+        RunState::current().isStartingScenario = false;
         assets::clearCaches();
-    }
-    ~RoadTest() override {
-        carscript::resetRunState();
-        createtrack::totalObstacles = 0;
     }
     SceneObject* at(const std::string& name, Vec3 position, const std::string& tag = "Untagged") {
         SceneObject* o = world.createObject(name);
@@ -82,12 +76,12 @@ TEST_F(RoadTest, EachLeapSpeedsTheRunUpBySixWhileBelowTheTopSpeed) {
     struct Case {
         float before, after;
     };
-    carscript::carMaxSpeed = 80;
+    RunState::current().carMaxSpeed = 80;
     auto* road = at("block", {0, 0, 0})->addComponent<roadgenerator>();
     for (Case c : {Case{78, 84}, Case{84, 84}, Case{150, 150}}) {
-        carscript::carInitialSpeed = c.before;
+        RunState::current().carInitialSpeed = c.before;
         road->SwitchRoadBlocks();
-        EXPECT_EQ(carscript::carInitialSpeed, c.after) << c.before;
+        EXPECT_EQ(RunState::current().carInitialSpeed, c.after) << c.before;
     }
     EXPECT_EQ(road->cntTrack, 3);
 }
@@ -121,12 +115,12 @@ TEST_F(RoadTest, WhatFallsFiftySixBehindTheCameraGoesBackToItsPoolOrIsDestroyed)
         item->addComponent<resetobjects>()->isFromPool = c.pooled;
         item->setActive(true);  // handed out at z = -200
         item->setPosition({0, 0, c.z});
-        carscript::isStartingScenario = c.intro;
-        createtrack::totalObstacles = c.countedBefore;
+        RunState::current().isStartingScenario = c.intro;
+        RunState::current().totalObstacles = c.countedBefore;
         ObjectRef ref(item);
         world.step();
         ASSERT_EQ(static_cast<bool>(ref), c.existsAfter);
-        EXPECT_EQ(createtrack::totalObstacles, c.countedAfter);
+        EXPECT_EQ(RunState::current().totalObstacles, c.countedAfter);
         if (!ref) continue;
         EXPECT_EQ(item->activeSelf(), c.activeAfter);
         EXPECT_EQ(item->position().z, c.activeAfter ? c.z : -200) << "restored when it goes";
@@ -138,9 +132,9 @@ TEST_F(RoadTest, WhatFallsFiftySixBehindTheCameraGoesBackToItsPoolOrIsDestroyed)
     wreck->setActive(false);
     wreck->addComponent<resetobjects>()->isFromPool = true;
     wreck->setActive(true);
-    createtrack::totalObstacles = 3;
+    RunState::current().totalObstacles = 3;
     wreck->setActive(false);
-    EXPECT_EQ(createtrack::totalObstacles, 2);
+    EXPECT_EQ(RunState::current().totalObstacles, 2);
 }
 
 TEST_F(RoadTest, AnItemOverlappingAnObstacleIsHidden) {
@@ -363,7 +357,7 @@ TEST_F(TrackTextureTest, SlowTracksStepLessOftenAndAPauseHoldsThem) {
     framesToChange();
     EXPECT_EQ(framesToChange(), 8) << "4 / (1000 / 3600 * 100) = 0.144 s between changes";
 
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     const int held = shown();
     world.run(50);
     EXPECT_EQ(shown(), held);
@@ -380,7 +374,7 @@ TEST_F(RoadTest, TextureScrollsWithGameTimeUnlessTheRunIsPausedOrOver) {
         o->getComponent<Renderer>()->drawnMaterial()->textureOffset("_MainTex");
     EXPECT_NEAR(offset.x, t * 0.5f, 1e-6f);
     EXPECT_NEAR(offset.y, t * -0.25f, 1e-6f);
-    for (bool* flag : {&carscript::blnPause, &carscript::isGameOver}) {
+    for (bool* flag : {&RunState::current().blnPause, &RunState::current().isGameOver}) {
         *flag = true;
         world.run(10);
         EXPECT_EQ(scroll->offsetX, t * 0.5f);

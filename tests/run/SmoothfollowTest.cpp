@@ -47,15 +47,15 @@ TEST_F(VehicleTest, FollowCameraKeepsPlacingWhilePausedAndStopsAtGameOver) {
     load(runScene());
     run(2);
     SceneObject& cam = named("Main Camera");
-    carscript::blnPause = true;
+    RunState::current().blnPause = true;
     const Vec3 p = car().position();
     car().setPosition({p.x, p.y, p.z - 30});  // moved by something else
     run(1);
     EXPECT_EQ(car().position().z, p.z - 30) << "the paused vehicle does not drive";
     EXPECT_EQ(cam.position().z, p.z - 30 + 14);
 
-    carscript::blnPause = false;
-    carscript::isGameOver = true;
+    RunState::current().blnPause = false;
+    RunState::current().isGameOver = true;
     const Vec3 held = cam.position();
     car().setPosition({p.x, p.y, p.z - 60});
     run(3);

@@ -19,7 +19,7 @@ class EndsRunAt : public Component {
   public:
     float at = 0;
     void onFrame() {
-        if (Time::time() >= at) carscript::isGameOver = true;
+        if (Time::time() >= at) RunState::current().isGameOver = true;
     }
 };
 IR_COMPONENT(EndsRunAt) {
@@ -75,13 +75,11 @@ objects:
 class TrackTest : public WorldTest {
   protected:
     TrackTest() {
-        carscript::resetRunState();
-        carscript::isStartingScenario = false;
+        RunState::current().isStartingScenario = false;
         content.write("resources/prefabs/obstacles/lowdiff.yaml", "name: lowdiff\n");
         content.write("resources/prefabs/obstacles/middiff.yaml", "name: middiff\n");
         content.write("resources/prefabs/obstacles/highdiff.yaml", "name: highdiff\n");
     }
-    ~TrackTest() override { carscript::resetRunState(); }
 
     void build(int obstacles, int enemies, const std::string& extra = "") {
         loadText(spawnerScene(obstacles, enemies, extra));
@@ -108,7 +106,7 @@ class TrackTest : public WorldTest {
 
 TEST_F(TrackTest, TwoObstaclesThenAnEnemyEach400To499FurtherAheadFromZero) {
     build(6, 3);
-    EXPECT_EQ(createtrack::totalObstacles, 0);
+    EXPECT_EQ(RunState::current().totalObstacles, 0);
     runFor(4.9f);
     EXPECT_EQ(activeIn("road"), 0) << "nothing before the first 5 s";
     runFor(0.2f);
@@ -127,7 +125,7 @@ TEST_F(TrackTest, TwoObstaclesThenAnEnemyEach400To499FurtherAheadFromZero) {
         EXPECT_EQ(gap, std::floor(gap)) << "whole units";
         EXPECT_EQ(o->position().x, 0);
         previousZ = o->position().z;
-        EXPECT_EQ(createtrack::totalObstacles, call);
+        EXPECT_EQ(RunState::current().totalObstacles, call);
     }
     EXPECT_EQ(kinds, "ooeooeooe");
 
@@ -136,35 +134,35 @@ TEST_F(TrackTest, TwoObstaclesThenAnEnemyEach400To499FurtherAheadFromZero) {
     spawner->AddObstacles();
     EXPECT_EQ(spawner->obstCurrentPos, z);
     EXPECT_EQ(spawner->countObstacles, 0);
-    EXPECT_EQ(createtrack::totalObstacles, 9);
+    EXPECT_EQ(RunState::current().totalObstacles, 9);
 }
 
 TEST_F(TrackTest, AtMostTenOnTheRoadUntilTheRecyclerCountsOneOff) {
     build(8, 4);
     for (int i = 0; i < 12; ++i) spawner->AddObstacles();
-    EXPECT_EQ(createtrack::totalObstacles, 10);
+    EXPECT_EQ(RunState::current().totalObstacles, 10);
     EXPECT_EQ(activeIn("road"), 10);
     const float z = spawner->obstCurrentPos;
 
     // The camera passes the first obstacle (at -400..-499) and no other (all below -800).
     world.find("Main Camera")->setPosition({0, 0, -600});
     world.step();
-    EXPECT_EQ(createtrack::totalObstacles, 9);
+    EXPECT_EQ(RunState::current().totalObstacles, 9);
     EXPECT_EQ(activeIn("road"), 9);
 
     spawner->AddObstacles();
-    EXPECT_EQ(createtrack::totalObstacles, 10);
+    EXPECT_EQ(RunState::current().totalObstacles, 10);
     EXPECT_EQ(activeIn("road"), 10);
     EXPECT_LE(spawner->obstCurrentPos, z - 400);
 }
 
 TEST_F(TrackTest, NoCashDuringTheIntroEvenWhenItsTimerFires) {
     build(1, 1);
-    carscript::isStartingScenario = true;
+    RunState::current().isStartingScenario = true;
     runFor(4.1f);
     EXPECT_EQ(activeIn("_gameitems/_cashCollectibles"), 0);
 
-    carscript::isStartingScenario = false;
+    RunState::current().isStartingScenario = false;
     runFor(4.0f);  // the second call, at 8 s
     ASSERT_EQ(activeIn("_gameitems/_cashCollectibles"), 1);
     for (SceneObject* cash :
@@ -180,11 +178,11 @@ TEST_F(TrackTest, NothingIsPlacedOnceTheRunIsOverNotEvenATimerDueThatFrame) {
     // The cash timer is due in the frame with game clock 4.02, the frame that ends the run.
     build(2, 1, "  - name: referee\n    components: [{EndsRunAt: {at: 4.01}}]\n");
     runFor(4.1f);
-    EXPECT_TRUE(carscript::isGameOver);
+    EXPECT_TRUE(RunState::current().isGameOver);
     for (const char* op : {"AddObstacles", "AddPointsCollectibles", "AddWeaponsCollectiblePrimary",
                            "AddWeaponsCollectibleSecondary"})
         EXPECT_FALSE(spawner->isInvoking(Name(op))) << op;
-    carscript::isGameOver = false;
+    RunState::current().isGameOver = false;
     world.find("referee")->setActive(false);
     runFor(20);
     EXPECT_EQ(activeIn("_gameitems/_cashCollectibles"), 0);
@@ -211,13 +209,13 @@ TEST_P(TrackPhaseTest, ReachingAMarkerStartsItsPhaseAtOnceAndPlacesTheNextMarker
     EXPECT_EQ(marker->position(), Vec3(0, 0, kCameraZ));
 
     world.step();
-    EXPECT_EQ(createtrack::totalObstacles, 1) << "at once";
+    EXPECT_EQ(RunState::current().totalObstacles, 1) << "at once";
     runFor(p.interval - 0.08f);
-    EXPECT_EQ(createtrack::totalObstacles, 1);
+    EXPECT_EQ(RunState::current().totalObstacles, 1);
     runFor(0.1f);
-    EXPECT_EQ(createtrack::totalObstacles, 2);
+    EXPECT_EQ(RunState::current().totalObstacles, 2);
     runFor(p.interval);
-    EXPECT_EQ(createtrack::totalObstacles, 3);
+    EXPECT_EQ(RunState::current().totalObstacles, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, TrackPhaseTest,
@@ -232,9 +230,9 @@ TEST_F(TrackTest, AnUnknownPhaseChangesNothing) {
     world.find("scriptObject")->sendMessage(Name("ChangeDifficulty"), std::string("extreme"));
     spawner->setDifficulty("extreme");
     runFor(2.9f);
-    EXPECT_EQ(createtrack::totalObstacles, 0);
+    EXPECT_EQ(RunState::current().totalObstacles, 0);
     runFor(0.2f);
-    EXPECT_EQ(createtrack::totalObstacles, 1);
+    EXPECT_EQ(RunState::current().totalObstacles, 1);
     for (const char* m : {"lowdiff(Clone)", "middiff(Clone)", "highdiff(Clone)"})
         EXPECT_EQ(world.find(m), nullptr) << m;
 }

@@ -89,9 +89,9 @@ TEST(DesktopFireControlsTest, NothingFiresDuringTheStormThePauseOrAfterTheRun) {
     for (int when = 0; when < 3; ++when) {
         FireRig rig("3 key space down\n4 key leftcontrol down\n5 mouse 0 down 640 300\n");
         rig.run(2);
-        if (when == 0) carscript::stromstatus = carscript::StromStatus::running;
+        if (when == 0) RunState::current().stromstatus = StromStatus::running;
         if (when == 1) rig.hud().doPause();
-        if (when == 2) carscript::isGameOver = true;
+        if (when == 2) RunState::current().isGameOver = true;
         rig.run(10);
         EXPECT_EQ(rig.primary->primary, 0) << when;
         EXPECT_EQ(rig.secondary->secondary, 0) << when;
@@ -121,7 +121,7 @@ TEST(DesktopFireControlsTest, NBuysTheStormPowerWhenTheCashCoversIt) {
         rig.run(2);
         if (c.paused) rig.hud().doPause();
         rig.run(5);
-        EXPECT_EQ(carscript::stromstatus == carscript::StromStatus::running, c.storm) << c.what;
+        EXPECT_EQ(RunState::current().stromstatus == StromStatus::running, c.storm) << c.what;
         EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cashAfter) << c.what;
         rig.hud().doResume();
     }

@@ -39,7 +39,7 @@ TEST_F(HudTest, VehicleZeroOnAFreshStoreSeedsOneHundredBulletsAndHidesTheSeconda
     EXPECT_EQ(h.cntLife, "3");
     EXPECT_EQ(h.lifebarVal, 3);
     EXPECT_FLOAT_EQ(h.lifebarDivider, 10.0f / 3);
-    EXPECT_EQ(carscript::cntPlayerLife, 3);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 3);
     EXPECT_EQ(h.rightsideAmmos, 100);
     EXPECT_EQ(settings_->getInt(keys::bullets), 100);
     EXPECT_FALSE(settings_->hasKey(keys::rockets));
@@ -54,7 +54,6 @@ TEST_F(HudTest, VehicleZeroOnAFreshStoreSeedsOneHundredBulletsAndHidesTheSeconda
     EXPECT_EQ(text("reloadrightcost"), "$50");
     EXPECT_EQ(text("noscost"), "$100");
     EXPECT_EQ(h.trPlayerTruck.get(), &car());
-    EXPECT_EQ(h.objCarScript.get(), &vehicle());
     EXPECT_EQ(h.trCamMain.get(), &named("Main Camera"));
     EXPECT_NE(h.camGUI.get(), nullptr);
     EXPECT_EQ(h.trLifeBar.get(), &named("GUI/top_center_lifebar/bar_green"));
@@ -133,10 +132,10 @@ TEST_F(HudTest, DistanceIsShownInNauticalMilesWithTwoDecimals) {
         const char* shown;
         float miles;
     };
-    carscript::blnPause = true;  // the vehicle stops counting; the HUD goes on
+    RunState::current().blnPause = true;  // the vehicle stops counting; the HUD goes on
     for (Case c : {Case{2315, "1.25", 1.25f}, Case{1852, "1.00", 1.0f}, Case{0, "0.00", 0.0f},
                    Case{10000, "5.40", 5.4f}}) {
-        carscript::runDistance = c.distance;
+        RunState::current().runDistance = c.distance;
         settings_->setInt(keys::totalcash, static_cast<int>(c.distance));
         run(1);
         EXPECT_EQ(text("distance"), c.shown) << c.distance;
@@ -165,7 +164,7 @@ TEST_F(HudTest, DamageTwoOnFivePointsTakesTwoFifthsOfTheBarFromOneEnd) {
     EXPECT_FLOAT_EQ(hud().lifebarDivider, 2);
     const float lowEnd = bar.position().x - 0.5f * bar.localScale().x;
     vehicle().DecreasePlayerLife(2);
-    EXPECT_EQ(carscript::cntPlayerLife, 3);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 3);
     EXPECT_FLOAT_EQ(bar.localScale().x, 6);
     EXPECT_FLOAT_EQ(bar.position().x, 1);
     EXPECT_FLOAT_EQ(bar.position().x - 0.5f * bar.localScale().x, lowEnd);
@@ -175,7 +174,7 @@ TEST_F(HudTest, AHitLargerThanTheLifeLeftEmptiesTheBarAndNoMore) {
     loadHud({.savemePopup = false});
     SceneObject& bar = named("GUI/top_center_lifebar/bar_green");
     vehicle().DecreasePlayerLife(5);
-    EXPECT_EQ(carscript::cntPlayerLife, -2);
+    EXPECT_EQ(RunState::current().cntPlayerLife, -2);
     EXPECT_FLOAT_EQ(bar.localScale().x, 0);
     EXPECT_FLOAT_EQ(bar.position().x, -2);
 }
@@ -232,7 +231,7 @@ TEST_F(HudTest, TheCounterFollowsTheLastFireOrderNotTheSender) {
     loadHud();
     gun("Weapon_Primary").bulletsLeft = 40;
     gun("Weapon_Secondary").bulletsLeft = 8;
-    carscript::stromstatus = carscript::StromStatus::running;  // orders choose a side, fire nothing
+    RunState::current().stromstatus = StromStatus::running;  // orders choose a side, fire nothing
     hud().Start_Machinegun_Left();
     hud().UpdateBulletCounter();
     EXPECT_EQ(hud().leftsideAmmos, 8);
@@ -272,11 +271,11 @@ TEST_F(HudTest, PauseStopsTimeAndSilencesOnlyWhenTheSoundIsOn) {
         AudioListener::setVolume(static_cast<float>(sound) * 0.5f);
         hud().doPause();
         EXPECT_EQ(Time::timeScale(), 0.0f);
-        EXPECT_TRUE(carscript::blnPause);
+        EXPECT_TRUE(RunState::current().blnPause);
         EXPECT_EQ(AudioListener::volume(), 0.0f) << sound;
         hud().doResume();
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_FALSE(carscript::blnPause);
+        EXPECT_FALSE(RunState::current().blnPause);
         EXPECT_EQ(AudioListener::volume(), sound ? 1.0f : 0.0f) << sound;
     }
     AudioListener::setVolume(1);
@@ -289,19 +288,19 @@ TEST_F(HudTest, SavemePricesRiseWithEveryEndOfLifeInTheRun) {
     loadHud();
     int cash = 2900;
     for (int price : {100, 300, 500, 1000, 1000}) {
-        carscript::cntPlayerLife = 0;
+        RunState::current().cntPlayerLife = 0;
         hud().LifebarMinus(1);
         EXPECT_EQ(hud().savemeAmount, price);
         EXPECT_EQ(text("savemeamount"), std::to_string(price));
         EXPECT_TRUE(named("GUI/popup_saveme").activeSelf());
-        EXPECT_TRUE(carscript::blnPause) << "the offer waits paused";
+        EXPECT_TRUE(RunState::current().blnPause) << "the offer waits paused";
         hud().SavemeYes();
         cash -= price;
         EXPECT_EQ(settings_->getInt(keys::totalcash), cash);
-        EXPECT_EQ(carscript::cntPlayerLife, 3);
-        EXPECT_FALSE(carscript::blnPause);
-        EXPECT_FALSE(carscript::isGameOver);
-        EXPECT_EQ(carscript::stromstatus, carscript::StromStatus::blinking);
+        EXPECT_EQ(RunState::current().cntPlayerLife, 3);
+        EXPECT_FALSE(RunState::current().blnPause);
+        EXPECT_FALSE(RunState::current().isGameOver);
+        EXPECT_EQ(RunState::current().stromstatus, StromStatus::blinking);
     }
     EXPECT_EQ(cash, 0) << "cash exactly equal to the price still buys";
     EXPECT_EQ(GameplayUI::savemePrice(7), 1000);
@@ -311,15 +310,15 @@ TEST_F(HudTest, ASavemeRefillsTheBarAndGivesTheDrivingSpeedBack) {
     settings_->setInt(keys::totalcash, 500);
     loadHud();
     run(220);
-    carscript::carInitialSpeed = 84;
+    RunState::current().carInitialSpeed = 84;
     vehicle().DecreasePlayerLife(3);
-    ASSERT_TRUE(carscript::blnPause);
+    ASSERT_TRUE(RunState::current().blnPause);
     hud().SavemeYes();
     SceneObject& bar = named("GUI/top_center_lifebar/bar_green");
     EXPECT_EQ(bar.localScale(), Vec3(10, 1, 1));
     EXPECT_EQ(bar.localPosition(), Vec3(0, 0, -0.2f));
     EXPECT_FLOAT_EQ(hud().lifebarDivider, 10.0f / 3);
-    EXPECT_EQ(carscript::carInitialSpeed, 60.0f);
+    EXPECT_EQ(RunState::current().carInitialSpeed, 60.0f);
     EXPECT_TRUE(vehicle().isBlinking);
     EXPECT_FALSE(named("GUI/popup_saveme").activeSelf());
 }
@@ -335,13 +334,13 @@ TEST_F(HudTest, WithoutTheCashOrThePopupTheRunEndsAndThePanelFollowsTwoSecondsLa
         rig.settings_->setInt(keys::highscore, 0);
         rig.load(hudScene({.savemePopup = c.popup}));
         rig.run(5);
-        carscript::runDistance = 1852 * 3;
+        RunState::current().runDistance = 1852 * 3;
         rig.run(1);
         LogCapture log;
         rig.vehicle().DecreasePlayerLife(3);
         const GameplayUI& h = *rig.named("scriptObject").getComponent<GameplayUI>();
-        EXPECT_TRUE(carscript::isGameOver) << c.cash;
-        EXPECT_FALSE(carscript::blnPause);
+        EXPECT_TRUE(RunState::current().isGameOver) << c.cash;
+        EXPECT_FALSE(RunState::current().blnPause);
         EXPECT_EQ(h.countSaveme, 1);
         EXPECT_FALSE(rig.named("GUI/popup_saveme").activeSelf());
         EXPECT_FLOAT_EQ(rig.settings_->getFloat(keys::highscore), 3.0f);
@@ -362,13 +361,13 @@ TEST_F(HudTest, ASavemeConfirmedWithoutTheCashSaysSoAndEndsTheRun) {
     settings_->setInt(keys::totalcash, 100);
     loadHud();
     vehicle().DecreasePlayerLife(3);
-    ASSERT_TRUE(carscript::blnPause);
+    ASSERT_TRUE(RunState::current().blnPause);
     settings_->setInt(keys::totalcash, 99);
     hud().SavemeYes();
     EXPECT_EQ(text("message"), "Ooops!!!\n\nYou don't have\n\nenough cash");
     EXPECT_EQ(settings_->getInt(keys::totalcash), 99) << "nothing charged";
-    EXPECT_TRUE(carscript::isGameOver);
-    EXPECT_FALSE(carscript::blnPause);
+    EXPECT_TRUE(RunState::current().isGameOver);
+    EXPECT_FALSE(RunState::current().blnPause);
     run(20);
     EXPECT_EQ(x("popup_social"), 0.0f);
 }
@@ -385,16 +384,16 @@ TEST_F(HudTest, RestartAndMainMenuLoadTheirSceneAfterAFifthOfASecond) {
         rig.content.write(std::string("scenes/") + c.scene + ".yaml", "objects: []\n");
         rig.load(hudScene());
         rig.run(3);
-        carscript::isGameOver = true;
-        carscript::runDistance = 500;
+        RunState::current().isGameOver = true;
+        RunState::current().runDistance = 500;
         GameplayUI& h = *rig.named("scriptObject").getComponent<GameplayUI>();
         h.startRoutine(Name(c.op));
         rig.run(9);
         EXPECT_FALSE(h.isShowLoading) << c.op;
-        EXPECT_TRUE(carscript::isGameOver);
+        EXPECT_TRUE(RunState::current().isGameOver);
         rig.run(2);
-        EXPECT_FALSE(carscript::isGameOver) << c.op;
-        EXPECT_EQ(carscript::runDistance, 0.0f);
+        EXPECT_FALSE(RunState::current().isGameOver) << c.op;
+        EXPECT_EQ(RunState::current().runDistance, 0.0f);
         EXPECT_EQ(rig.world.sceneName(), c.scene);
         EXPECT_EQ(rig.world.fatalError(), "");
     }
@@ -450,9 +449,9 @@ TEST_F(HudTest, FireOrdersHoldDuringTheStormThePauseAndTheEndOfTheRun) {
         {"over", S::deactive, false, true, false, false},
     };
     for (const Case& c : cases) {
-        carscript::stromstatus = c.storm;
-        carscript::blnPause = c.paused;
-        carscript::isGameOver = c.over;
+        RunState::current().stromstatus = c.storm;
+        RunState::current().blnPause = c.paused;
+        RunState::current().isGameOver = c.over;
         primary->primary = secondary->secondary = 0;
         hud().btnLeftClicked = true;
         hud().Start_Machinegun_Right();

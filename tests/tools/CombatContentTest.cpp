@@ -53,20 +53,18 @@ class Rig {
   public:
     Rig() : settings_(makeMemorySettings()), world(WorldConfig{IRONROAD_SOURCE_DIR, 11, 0.02f}) {
         Settings::setCurrent(settings_.get());
-        carscript::resetRunState();
-        carscript::isStartingScenario = false;
+        RunState::current().isStartingScenario = false;
         world.addSubsystem(&tweens);
         physics = makePhysicsSubsystem(world);
     }
-    ~Rig() {
-        carscript::resetRunState();
-        Settings::setCurrent(nullptr);
-    }
+    ~Rig() { Settings::setCurrent(nullptr); }
 
-    // "scriptObject", a stand-in player at `player` and `objects` (YAML list items).
+    // "scriptObject", the death explosion the vehicle templates name, a stand-in player at
+    // `player` and `objects` (YAML list items).
     void load(Vec3 player, const std::string& objects) {
         const std::string yaml =
-            "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
+            "objects:\n  - name: scriptObject\n  - name: playerExplosion\n    active: false\n"
+            "  - name: playertruck\n    tag: Player\n"
             "    position: [" +
             std::to_string(player.x) + ", 0, " + std::to_string(player.z) +
             "]\n    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
@@ -262,7 +260,7 @@ TEST(CombatContent, ThePlayersGunDestroysEveryEnemyFromItsLane) {
         for (int i = 0; i < 40 && !car->ObjectDetonated; ++i) {
             gun->Fire_Primary();
             for (int f = 0; f < 20; ++f) {
-                carscript::carInitialSpeed = 0;  // the tank stands and shoots
+                RunState::current().carInitialSpeed = 0;  // the tank stands and shoots
                 r.world.step();
             }
         }

@@ -55,15 +55,15 @@ def storm():
 
 
 def player_explosion():
-    """The vehicle's death explosion: the HUD hands it to the vehicle, which places it at the
-    wreck, shows it for 1.5 s and hides it again."""
+    """The vehicle's death explosion: the vehicle's template names it, and the vehicle places it
+    at the wreck, shows it for 1.5 s and hides it again."""
     kids = combat.blast(3.0, fire=1.6, smoke=1.4, sparks=2.0)
     kids.append(Obj("fireball", [0, 1.5, 0], None, [7, 5, 7],
                     [mr(UNIT_SPHERE, [1.0, 0.55, 0.2, 1], "materials/gameplay/flash"),
                      {"Lifetime": {"seconds": 0.4}}]))
     return Obj("playerExplosion", active=False, children=kids, comps=[
         {"AudioSource": {"clip": "sounds/snd_explosion_big", "playOnAwake": True}}],
-        comment="The player's death explosion (GameplayUI.playerExplosion).")
+        comment="The player's death explosion (carscript.playerExplosion).")
 
 
 def intro_explosion():
@@ -181,7 +181,7 @@ def build():
                                    # medium after low, high after medium, low after high.
                                    "lowDiffDist": 1900, "midDiffDist": 1500,
                                    "highDiffDist": 1100}},
-        {"GameplayUI": {"playerExplosion": {"ref": "playerExplosion"}}}, "DesktopFireControls"],
+        "GameplayUI", "DesktopFireControls"],
         comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
                 "the desktop fire keys."))
     objs.append(player_explosion())

@@ -103,7 +103,9 @@ def tank(index, label, doc, hull, body_y, hull_size, parts, weapon_primary, weap
     root = Obj(None, tag="Player", comps=[
         {"Rigidbody": {"isKinematic": True, "useGravity": False}},
         {"BoxCollider": {"size": collider[0], "center": collider[1]}},
-        {"carscript": {"listOfWeapons": weapons, "tornadoEffect": {"ref": "tornadoEffect"}}},
+        # The death explosion is the scene's ("/": from the scene's objects).
+        {"carscript": {"listOfWeapons": weapons, "tornadoEffect": {"ref": "tornadoEffect"},
+                       "playerExplosion": {"ref": "/playerExplosion"}}},
     ])
     # The fire controls order child 0 with "Fire_Secondary" and, on a vehicle with two weapons,
     # child 1 with "Fire_Primary": the weapons come first, the launcher before the gun.

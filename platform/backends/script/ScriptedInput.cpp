@@ -90,6 +90,15 @@ struct LineParser {
                     shown(words[1]));
     }
 
+    bool downOrUp(std::string_view word, const char* after, bool& down) {
+        const std::string action = lowered(word);
+        if (action != "down" && action != "up")
+            return fail(std::string("expected down or up after ") + after + ", found " +
+                        shown(word));
+        down = action == "down";
+        return true;
+    }
+
     bool key(ScriptedEvent& ev) {
         if (words.size() != 4) return fail("expected 'FRAME key NAME down|up'");
         auto k = keyFromName(words[2]);
@@ -98,10 +107,9 @@ struct LineParser {
                 "expected a key name (left, right, up, down, escape, space, return, "
                 "leftcontrol, leftalt, a..z, 0..9, f1..f12, ...), found " +
                 shown(words[2]));
-        const std::string action = lowered(words[3]);
-        if (action != "down" && action != "up")
-            return fail("expected down or up after the key name, found " + shown(words[3]));
-        ev.event = InputEvent::keyChange(*k, action == "down");
+        bool down = false;
+        if (!downOrUp(words[3], "the key name", down)) return false;
+        ev.event = InputEvent::keyChange(*k, down);
         return true;
     }
 
@@ -113,10 +121,9 @@ struct LineParser {
                 "expected a pad button (a, b, x, y, start, back, up, down, left, right, "
                 "leftshoulder, rightshoulder, lefttrigger, righttrigger), found " +
                 shown(words[2]));
-        const std::string action = lowered(words[3]);
-        if (action != "down" && action != "up")
-            return fail("expected down or up after the pad button, found " + shown(words[3]));
-        ev.event = InputEvent::padButton(*b, action == "down");
+        bool down = false;
+        if (!downOrUp(words[3], "the pad button", down)) return false;
+        ev.event = InputEvent::padButton(*b, down);
         return true;
     }
 

@@ -1,4 +1,4 @@
-#include "run/RotateObject.h"
+#include "core/RotateObject.h"
 
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"

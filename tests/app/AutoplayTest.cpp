@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "platform/input/Input.h"
-#include "run/Autoplay.h"
 #include "tests/run/CarscriptTestSupport.h"
 
 namespace ir::test {
@@ -47,7 +47,7 @@ struct AutoRun {
     }
     // One frame; records the clearance to every active block beside the vehicle.
     void step() {
-        carscript::carInitialSpeed = speed_;
+        RunState::current().carInitialSpeed = speed_;
         rig.run(1);
         if (Input::getKeyDown(Key::Space)) ++primaryPresses;
         if (Input::getKeyDown(Key::LeftControl)) ++secondaryPresses;
@@ -135,7 +135,7 @@ TEST(VehicleRigs, AutoplayShootsWhatStandsInLineAheadAndHoldsFireDuringTheStorm)
     for (const Case& c : cases) {
         AutoRun run({{0, -200, 2, true, c.components}}, 84, c.launcher);
         while (run.rig.car().position().z > -150 && run.xs.size() < 5000) {
-            if (c.storm) carscript::stromstatus = carscript::StromStatus::running;
+            if (c.storm) RunState::current().stromstatus = StromStatus::running;
             run.step();
         }
         EXPECT_EQ(run.primaryPresses > 0, c.primary) << c.what;

@@ -1,4 +1,4 @@
-#include "run/Autoplay.h"
+#include "app/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +236,7 @@ void Autoplay::shoot(const SceneObject& car, InputFrame& out) {
         ++bursts_;
     }
     // With cash to spare it buys the storm power in front of an enemy and drives through it.
-    if (carscript::stromstatus == carscript::StromStatus::deactive &&
+    if (RunState::current().stromstatus == StromStatus::deactive &&
         Settings::current().getInt(keys::totalcash) >= kStormWhenCashAtLeast) {
         out.events.push_back(InputEvent::keyChange(Key::N, true));
         stormHeld_ = true;
@@ -251,7 +251,7 @@ void Autoplay::shoot(const SceneObject& car, InputFrame& out) {
 }
 
 void Autoplay::restartWhenOver(InputFrame&) {
-    if (!carscript::isGameOver) {
+    if (!RunState::current().isGameOver) {
         overFor_ = 0;
         return;
     }
@@ -263,7 +263,7 @@ void Autoplay::restartWhenOver(InputFrame&) {
     static const Name kRestart("Restart");
     SceneObject* hud = world_.find("scriptObject");
     if (!hud || hud->sendMessage(kRestart, {}, Receiver::Optional) == 0) {
-        carscript::isGameOver = false;
+        RunState::current().isGameOver = false;
         world_.loadScene(world_.sceneName());
     }
 }
@@ -284,7 +284,8 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
 
     float want = 0;
     SceneObject* car = vehicle_.get();
-    if (car && car->activeInHierarchy() && !carscript::isGameOver && !carscript::blnPause) {
+    if (car && car->activeInHierarchy() && !RunState::current().isGameOver &&
+        !RunState::current().blnPause) {
         const Vec3 p = car->position();
         float target = chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
         if (clearAhead(target - vehicleHalfWidth_ - kSideMargin,
@@ -292,8 +293,8 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
             const float lane = attraction(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
             if (!std::isnan(lane)) target = targetX_ = lane;
         }
-        if (carscript::stromstatus != carscript::StromStatus::running) shoot(*car, out);
-        const float speed = std::max(carscript::carInitialSpeed, 1.0f);
+        if (RunState::current().stromstatus != StromStatus::running) shoot(*car, out);
+        const float speed = std::max(RunState::current().carInitialSpeed, 1.0f);
         const float reach = speed * std::sin(kMaxTilt * carscript::kTurnGain * kDegToRad);
         const float vx = glm::clamp((target - p.x) * kGain, -reach, reach);
         // Yaw θ drives the vehicle along its own -z, so its x changes at -speed · sin θ.

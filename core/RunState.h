@@ -1,0 +1,42 @@
+#pragma once
+// The state of one run, read and written by the vehicle, the track, the fight and the HUD. The
+// world owns it: a new world starts a fresh one, and it survives reloads of the gameplay scene
+// within that world. Nothing here knows the components that change it.
+#include "platform/runtime/Handle.h"
+
+namespace ir {
+
+class GameObjectPool;
+class World;
+
+enum class StromStatus : int { deactive = 0, running = 1, blinking = 2, finished = 3, FOV = 4 };
+
+struct RunState {
+    static constexpr float kDriveSpeed = 60;  // once the intro ends, and after a save-me
+
+    float carInitialSpeed = 0;  // current forward speed, units per second
+    float carMaxSpeed = 0;      // road-block recycling speeds up only below this
+    float carPowerSpeed = 0;    // speed while the storm power runs
+    bool isGameOver = false;
+    bool blnPause = false;
+    float runDistance = 0;
+    int cntPlayerLife = 0;
+    bool isStartingScenario = true;
+    bool isTruckCrashed = false;
+    StromStatus stromstatus = StromStatus::deactive;
+
+    // The object of the most recently created player vehicle; null once it is gone.
+    ObjectRef playerVehicle;
+    // Obstacles and enemy vehicles on the road, counted by the spawner and the recycler.
+    int totalObstacles = 0;
+    // Enemy vehicles and turrets destroyed since the player vehicle was created.
+    int destroyedThisRun = 0;
+    // The spawner's pool of small explosions, for what bursts on impact; null without a spawner.
+    GameObjectPool* smallExplosions = nullptr;
+
+    static RunState& of(World& world);
+    // The run state of the running world.
+    static RunState& current();
+};
+
+}  // namespace ir
