@@ -45,7 +45,15 @@ std::string usage() {
            "  --content DIR         the folder holding scenes/ and resources/\n"
            "  --ads ready|none      the stand-in ad networks fill every request or none\n"
            "                        (default none); rewarded videos show a placeholder\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "\n"
+           "--input must be a regular file of at most 64 MB; --trace and --screenshot files that\n"
+           "cannot be written are refused at start.\n"
+           "SIGINT (Ctrl+C) or SIGTERM ends a run at the end of its frame, saved as at quit, the\n"
+           "trace complete; a second one ends it at once.\n"
+           "exit status: 0 done; 1 the run or an output failed; 2 a bad command line or input\n"
+           "script; 130 stopped by SIGINT; 143 stopped by SIGTERM; 141 headless run whose\n"
+           "standard output was closed (a pipe reader went away)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

@@ -5,6 +5,7 @@
 
 #include "combat/policecar.h"
 #include "core/SettingsKeys.h"
+#include "core/StoredCounters.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -142,8 +143,7 @@ void carscript::onCreate() {
     policecar::resetDestroyedThisRun();  // a new vehicle is a new run
     App::setSleepTimeout(SleepTimeout::NeverSleep);
     stromstatus = StromStatus::deactive;
-    Settings& settings = Settings::current();
-    settings.setInt(keys::totalfights, settings.getInt(keys::totalfights) + 1);
+    counters::add(keys::totalfights, 1);
     isTruckCrashed = false;
     isStartingScenario = true;
 
@@ -454,8 +454,7 @@ void carscript::DecreasePlayerLife(int damage) {
 }
 
 void carscript::addPoints() {
-    Settings& settings = Settings::current();
-    settings.setInt(keys::totalcash, settings.getInt(keys::totalcash) + cashValueIncrement);
+    counters::add(keys::totalcash, cashValueIncrement);
 }
 
 void carscript::setFlicker(bool enabled) {
