@@ -160,6 +160,8 @@ bool afterFrame(const Options& o, World& world, Outputs& out, TraceLine& line, i
         code = 128 + g_stopSignal;
         return false;
     }
+    // Lines reach a pipe reader frame by frame, and a reader gone is noticed at once.
+    std::fflush(stdout);
     if (!out.stdoutFailed && std::ferror(stdout)) {
         out.stdoutFailed = true;
         std::fprintf(stderr, "ironroad: standard output cannot be written (closed pipe?)%s\n",
