@@ -617,7 +617,8 @@ TEST(CrashTrial, TwoCopiesOnOneDataFolderLoseNoEarnedCash) {
         const int statusA = a.finish(outA), statusB = b.finish(outB);
         ASSERT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << outA;
         ASSERT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << outB;
-        EXPECT_EQ(numberAfter(outA, "start"), 1000) << outA;
+        // A slow start may find the other's first saves already there.
+        EXPECT_GE(numberAfter(outA, "start"), 1000) << outA;
         const long long earnedA = numberAfter(outA, "earned"),
                         earnedB = numberAfter(outB, "earned");
         ASSERT_GT(earnedA, 0) << outA;

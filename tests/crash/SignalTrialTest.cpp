@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +36,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// The int under `key` in the database (0 when absent, as the game reads it; -1: unreadable).
 long long storedInt(const std::string& db, const char* key) {
     sqlite3* raw = nullptr;
     long long v = -1;
@@ -42,7 +44,9 @@ long long storedInt(const std::string& db, const char* key) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+        if (rc == SQLITE_DONE) v = 0;
         sqlite3_finalize(st);
     }
     sqlite3_close(raw);
@@ -115,8 +119,13 @@ TEST_P(StopTrial, EndsSavedWithAWholeTraceAndItsExitStatus) {
                 said.append(chunk, static_cast<std::size_t>(n));
             }
         };
-        // Well into the run, where cash is picked up (a slow build gets there later).
-        readFor(std::uniform_int_distribution<int>(600, 2500)(random));
+        // Into the run, once cash was picked up (a slow build gets there later), and then a
+        // random moment more.
+        for (auto until = Clock::now() + std::chrono::seconds(60);
+             Clock::now() < until &&
+             !std::regex_search(slurp(trace), std::regex("\"totalcash\":[1-9]"));)
+            readFor(50);
+        readFor(std::uniform_int_distribution<int>(0, 1500)(random));
         if (c.stop == Stop::ClosedStdout) {
             close(fds[0]);
             fds[0] = -1;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -444,6 +445,8 @@ TEST_F(SqliteSettingsTest, ALockHeldByAnotherProgramNeverStallsASave) {
     }
     // Far below the 2 s a waiting save took; the bound only catches a wait.
     EXPECT_LT(slowest, 0.2);
+    std::printf("settings: slowest frame flush with the lock held elsewhere %.3f ms\n",
+                slowest * 1000);
     EXPECT_EQ(log.count("is in use by another program"), 1u);
     EXPECT_EQ(store->getInt("totalcash"), 15);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
