@@ -501,13 +501,15 @@ bool SqliteSettings::writeChanges(std::string& reason, int& code) {
         Statement read(db, "SELECT type, value FROM settings WHERE key = ?1");
         for (const auto& [key, delta] : addedKeys_) {
             if (!ok) break;
-            // Another type, or a value no int holds, on disk: the counter starts from 0 there.
+            // Another type, or a value no int holds, on disk: the counter starts from 0 there,
+            // as it does when such a row is skipped at open.
             std::int64_t onDisk = 0;
             read.bindText(1, key);
-            if (read.step() && read.text(0) == "int" && read.type(1) == SQLITE_INTEGER)
+            if (read.step() && read.text(0) == "int" && read.type(1) == SQLITE_INTEGER &&
+                read.integer(1) == saturated(read.integer(1)))
                 onDisk = read.integer(1);
             if (!read.reset()) return failed(read);
-            const Value sum = saturated(saturated(onDisk) + delta);
+            const Value sum = saturated(onDisk + delta);
             merged.emplace_back(key, std::get<std::int32_t>(sum));
             ok = write(key, &sum);
         }
