@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/FileRead.h"
+
 namespace ir {
 
 namespace {
@@ -271,11 +273,10 @@ std::string parseInputScript(std::string_view text, std::string_view fileName,
 }
 
 std::string loadInputScript(const std::string& path, std::vector<ScriptedEvent>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot read the input script (" + std::strerror(errno) + ")";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), path, out);
+    std::string text, why;
+    if (!readWholeFile(path, text, why))
+        return path + ": cannot read the input script (" + why + ")";
+    return parseInputScript(text, path, out);
 }
 
 // --- the source ---
