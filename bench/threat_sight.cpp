@@ -75,7 +75,9 @@ struct Key {
         return index != o.index ? index < o.index : generation < o.generation;
     }
 };
-Key keyOf(handles::Id id) { return {id.index, id.generation}; }
+Key keyOf(handles::Id id) {
+    return {id.index, id.generation};
+}
 
 bool isEnemyRound(const std::string& name) {
     return name == "enemybullet" || name == "enemygrenade" || name == "enemyrocket" ||
@@ -166,20 +168,22 @@ void runSeed(unsigned long long seed, int frames, Totals& totals) {
             const std::int64_t now = world.frameCount();
             if (r.firstSeen < 0) {
                 ++totals.neverSeen;
-                std::printf("seed %llu frame %lld: %s from %s hit unseen; created at (%+.1f, %+.1f, "
-                            "%+.1f) from the player, %+.1f along z from the camera\n",
-                            seed, static_cast<long long>(now), r.name.c_str(), r.gun.c_str(),
-                            r.fromPlayer.x, r.fromPlayer.y, r.fromPlayer.z, r.fromCameraZ);
+                std::printf(
+                    "seed %llu frame %lld: %s from %s hit unseen; created at (%+.1f, %+.1f, "
+                    "%+.1f) from the player, %+.1f along z from the camera\n",
+                    seed, static_cast<long long>(now), r.name.c_str(), r.gun.c_str(),
+                    r.fromPlayer.x, r.fromPlayer.y, r.fromPlayer.z, r.fromCameraZ);
             } else {
                 const float s = static_cast<float>(now - r.firstSeen) * 0.02f;
                 totals.seen.push_back(s);
-                std::printf("seed %llu frame %lld: %s from %s seen %.2f s before the hit%s",
-                            seed, static_cast<long long>(now), r.name.c_str(), r.gun.c_str(), s,
+                std::printf("seed %llu frame %lld: %s from %s seen %.2f s before the hit%s", seed,
+                            static_cast<long long>(now), r.name.c_str(), r.gun.c_str(), s,
                             s < kEnough ? "  <-- short" : "");
                 if (s < kEnough)
-                    std::printf("; created at (%+.1f, %+.1f, %+.1f) from the player, %+.1f along "
-                                "z from the camera",
-                                r.fromPlayer.x, r.fromPlayer.y, r.fromPlayer.z, r.fromCameraZ);
+                    std::printf(
+                        "; created at (%+.1f, %+.1f, %+.1f) from the player, %+.1f along "
+                        "z from the camera",
+                        r.fromPlayer.x, r.fromPlayer.y, r.fromPlayer.z, r.fromCameraZ);
                 std::printf("\n");
             }
             rounds.erase(it);
