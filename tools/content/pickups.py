@@ -1,6 +1,6 @@
 """Obstacles, enemy vehicles, pickups, phase markers and effects."""
 from emit import *
-from combat import enemy_gun, weapon_zone, EXPL, pooled_small_explosion
+from combat import blast, enemy_gun, weapon_zone, EXPL, pooled_small_explosion
 
 GOLD = "materials/gameplay/gold"
 FLASH = "materials/gameplay/flash"
@@ -478,14 +478,7 @@ def build_markers():
 # --- effects ----------------------------------------------------------------------------------
 
 def small_explosion():
-    return [
-        Obj("fire", [0, 0.6, 0], comps=[{"ParticleSystem": {"preset": "fire", "sizeScale": 1.8,
-                                                             "rateScale": 1.5,
-                                                             "shapeSize": [1.2, 0.4, 1.2]}}]),
-        Obj("smoke", [0, 1.6, 0], comps=[{"ParticleSystem": {"preset": "smoke", "sizeScale": 1.5,
-                                                              "shapeSize": [1, 0.5, 1]}}]),
-        Obj("sparks", [0, 0.8, 0], comps=[{"ParticleSystem": {"preset": "sparks", "rateScale": 2}}]),
-    ]
+    return blast(0.9, flash=False)
 
 
 def build_effects():
