@@ -125,11 +125,11 @@ def rocket_parts(length, radius, body_colour, nose_colour, fin_colour):
 def rocket_glow(length, radius):
     """What makes an enemy rocket read from afar: a hot motor glow that fog does not dim, bigger
     than the rocket, and a trail of sparks."""
-    return [sphere("motor", [0, 0, -length / 2 - 0.3], radius * 3.2, [1.0, 0.75, 0.3, 1],
+    return [sphere("motor", [0, 0, -length / 2 - 0.3], radius * 3.2, [1.0, 0.45, 0.1, 1],
                    material=TRACER),
-            sphere("motorglow", [0, 0, -length / 2 - 0.3], radius * 7, [1.0, 0.45, 0.1, 1],
+            sphere("motorglow", [0, 0, -length / 2 - 0.3], radius * 7, [1.0, 0.18, 0.05, 1],
                    material=FLASH),
-            tracer_trail(1.0, [1.0, 0.55, 0.15], 140)]
+            tracer_trail(1.0, [1.0, 0.3, 0.08], 140)]
 
 
 def fuse():
@@ -174,10 +174,11 @@ def build_projectiles():
            4.0, 0.14, "#ffe27a", [1.0, 0.75, 0.25, 1], 1)
     tracer("playerheavybullet", "the heavy gun round of the Panther and the KV1.",
            "player_bullet", 5.0, 0.22, "#fff0b0", [1.0, 0.55, 0.15, 1], 1)
+    # Red, not gold: the glow doubles its colour, and a yellow one read as a coin.
     enemy_tracer("enemybullet", "an enemy vehicle's machine-gun round.", 2.6, "#ff4a12",
-                 [1.0, 0.35, 0.08, 1], 0.35, ENEMY_BULLET_MASS, 120)
+                 [1.0, 0.12, 0.04, 1], 0.35, ENEMY_BULLET_MASS, 120)
     enemy_tracer("turretbullet", "the round of a turret or a helicopter's gun, aimed.", 7.0,
-                 "#ff3018", [1.0, 0.25, 0.1, 1], 0.35, TURRET_BULLET_MASS, 200)
+                 "#ff3018", [1.0, 0.1, 0.04, 1], 0.35, TURRET_BULLET_MASS, 200)
     grenade("enemygrenade", "an enemy grenade.", "#3f4a2a", f"{EXPL}/grenadeexplosion")
     grenade("playergrenade", "a player grenade.", "#5d6b34", f"{EXPL}/grenadeexplosion")
     rocket("playerrocket", "the Panther's rocket.", True, 1.3, 0.13,
