@@ -72,7 +72,7 @@ def enemy_tracer(name, doc, length, core, halo, collider, mass, trail_rate):
     fog does not dim, a glow around it and a trail of fading dots. Only the collider is the size
     of the round."""
     kids = [box("tracer", [0, 0, 0], [0.42, 0.42, length], core, material=TRACER),
-            sphere("glow", [0, 0, 0], 0.75, halo, material=FLASH, squash=[1, 1, length / 1.5]),
+            sphere("glow", [0, 0, 0], 1.1, halo, material=FLASH, squash=[1, 1, length / 2.2]),
             tracer_trail(0.8, halo, trail_rate)]
     root = Obj(None, comps=[
         flying_body(mass),
