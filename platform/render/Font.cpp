@@ -182,6 +182,7 @@ std::shared_ptr<Font> Font::fromMemory(std::string_view bytes, const std::string
     // Grow the atlas until every glyph fits; padding keeps mipmaps from bleeding neighbours.
     constexpr int kPad = 4;
     std::vector<Bitmap*> order;
+    order.reserve(glyphs.size());
     for (Bitmap& b : glyphs) order.push_back(&b);
     std::stable_sort(order.begin(), order.end(),
                      [](const Bitmap* a, const Bitmap* b) { return a->rows > b->rows; });
@@ -214,7 +215,8 @@ std::shared_ptr<Font> Font::fromMemory(std::string_view bytes, const std::string
     if (FT_HAS_KERNING(face)) {
         std::array<FT_UInt, kAsciiCount> index{};
         for (int a = 0; a < kAsciiCount; ++a)
-            index[a] = FT_Get_Char_Index(face, static_cast<FT_ULong>(kFirstAscii + a));
+            index[a] = FT_Get_Char_Index(
+                face, static_cast<FT_ULong>(kFirstAscii) + static_cast<FT_ULong>(a));
         for (int a = 0; a < kAsciiCount; ++a)
             for (int b = 0; b < kAsciiCount; ++b) {
                 FT_Vector k{};
