@@ -107,6 +107,11 @@ void MachineGun::onActivated() {
     if (!isPlayerBullet) bulletsLeft = kEnemyRefill;
 }
 
+void MachineGun::onDeactivated() {
+    // Switching the component off alone keeps it firing, as delayed calls do.
+    if (!object().activeInHierarchy() || object().destroyed()) StopFiring();
+}
+
 void MachineGun::onStart() {
     objGamePlayUI = world().find("scriptObject");
 
@@ -215,7 +220,7 @@ Routine MachineGun::Weapon_Fire() {
         bulletsLeft = 0;
         co_return;
     }
-    if (RunState::current().isGameOver || pauseFiring) co_return;
+    if (RunState::current().isGameOver || pauseFiring || RunState::firingHeld()) co_return;
 
     if (Time::time() - fireRate > nextFireTime) nextFireTime = Time::time() - Time::deltaTime();
     while (nextFireTime < Time::time()) {
