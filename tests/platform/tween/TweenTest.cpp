@@ -357,6 +357,34 @@ TEST_F(TweenTest, GoneCompletionTargetGetsNothing) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Destroys its target in its frame hook, before the frame's tween phase.
+class TweenDoom : public Component {
+  public:
+    ObjectRef target;
+    void onFrame() {
+        if (SceneObject* t = target.get()) world().destroy(t);
+    }
+};
+IR_COMPONENT(TweenDoom) {}
+
+// A completion falling in the frame its receiver's object was destroyed reaches nobody: the
+// object is gone for the game from that moment, though freed only at the end of the frame.
+TEST_F(TweenTest, ACompletionInTheFrameItsTargetIsDestroyedReachesNobody) {
+    SceneObject& o = make("box");
+    SceneObject& menu = make("menu");
+    TweenListener& l = listen(menu);
+    Tween::moveTo(
+        o, Vec3(1),
+        {.time = 0.1f, .onComplete = "Done", .onCompleteTarget = &menu, .onCompleteParams = 3});
+    world.run(4);
+    world.createObject("doom")->addComponent<TweenDoom>()->target = &menu;
+    LogCapture log;
+    world.step();
+    EXPECT_TRUE(l.calls.empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(o.position(), Vec3(1));
+}
+
 TEST_F(TweenTest, BadOptionsAreRefusedWithALogLine) {
     SceneObject& o = make("box");
     struct Case {
