@@ -43,7 +43,7 @@ class MicroSoundSystem : public Component {
     // The first voice that lives, is active and enabled and sounds nothing; null when none.
     AudioSource* GetAudioSource() const;
     bool Play(std::string_view clipName);
-    void PlayNamed(std::string clipName) { Play(clipName); }  // the named operation "Play"
+    void PlayNamed(const std::string& clipName) { Play(clipName); }  // the named operation "Play"
 
     // The clip registered under `name`, or null.
     AudioClipPtr Clip(std::string_view name) const;

@@ -1,7 +1,5 @@
 #include "app/WindowLoop.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -52,29 +50,9 @@ SDL_Window* WindowLoop::sdlWindow() const {
 }
 
 bool WindowLoop::handleEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (sink_) sink_(e);
-        switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
-                break;
-            case SDL_KEYDOWN: {
-                bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
-                if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) {
-                    window_->toggleFullscreen();
-                    App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
-                }
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    return true;
+    Window::Pumped pumped = window_->pumpEvents(sink_);
+    if (pumped.resized) App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    return !pumped.quit;
 }
 
 void WindowLoop::draw(float alpha) {

@@ -35,7 +35,9 @@ Field build(World& world) {
     // 15 × 20 boxes, dropped from just above the ground so they start awake.
     for (int i = 0; i < 300; ++i) {
         SceneObject* o = world.createObject("box");
-        o->setPosition({(i % 15 - 7) * 1.6f, 0.8f, (i / 15 - 10) * 1.6f});
+        const int column = i % 15, row = i / 15;
+        o->setPosition(
+            {static_cast<float>(column - 7) * 1.6f, 0.8f, static_cast<float>(row - 10) * 1.6f});
         o->addComponent<BoxCollider>();
         f.boxes.push_back(o->addComponent<Rigidbody>());
     }

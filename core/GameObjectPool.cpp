@@ -88,9 +88,17 @@ bool GameObjectPool::requireStack(const char* operation) const {
     return false;
 }
 
+void GameObjectPool::track(const ObjectRef& ref) {
+    if (std::find(all.begin(), all.end(), ref) == all.end()) all.push_back(ref);
+}
+
 void GameObjectPool::InsertToPool(SceneObject* obj) {
     if (!requireStack("InsertToPool") || !obj) return;
-    available.push_back(ObjectRef(obj));
+    ObjectRef ref(obj);
+    track(ref);
+    // Twice on the stack would count it free twice and hand it out twice.
+    if (std::find(available.begin(), available.end(), ref) == available.end())
+        available.push_back(ref);
 }
 
 bool GameObjectPool::Destroy(SceneObject* obj) {
@@ -100,6 +108,7 @@ bool GameObjectPool::Destroy(SceneObject* obj) {
         return true;
     }
     ObjectRef ref(obj);
+    track(ref);
     if (std::find(available.begin(), available.end(), ref) != available.end()) return false;
     available.push_back(ref);
     SetActive(obj, false);
@@ -108,8 +117,12 @@ bool GameObjectPool::Destroy(SceneObject* obj) {
 
 void GameObjectPool::DestroyAll() {
     if (!requireStack("DestroyAll")) return;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (SceneObject* o = all[i].get(); o && o->activeSelf()) Destroy(o);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SceneObject* o = all[i].get();
+        if (!o || !o->activeSelf()) continue;
+        // One already on the stack but switched on again from outside still goes off.
+        if (!Destroy(o)) SetActive(o, false);
+    }
 }
 
 void GameObjectPool::Clear() {

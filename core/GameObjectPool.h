@@ -49,6 +49,8 @@ class GameObjectPool {
   private:
     static constexpr unsigned kDefaultCapacity = 16;
     bool requireStack(const char* operation) const;
+    // Every object the stack mode has been given, once, in the order it first came.
+    void track(const ObjectRef& ref);
 
     ResourcePath _prefab;
     std::vector<ObjectRef> available;

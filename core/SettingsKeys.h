@@ -2,6 +2,11 @@
 // Every stored-settings key the game uses, in one place. Types in brackets.
 namespace ir::keys {
 
+// [string] the game's page in the application store and its privacy policy, opened from the
+// main menu; the menu's built-in addresses are used while these are absent
+inline constexpr const char* storePageAddress = "storePageAddress";
+inline constexpr const char* privacyPageAddress = "privacyPageAddress";
+
 inline constexpr const char* totalcash = "totalcash";              // [int] the player's cash
 inline constexpr const char* selectedtank = "selectedtank";        // [int] vehicle index 0..3
 inline constexpr const char* GameSound = "GameSound";              // [int] 1 sound on, 0 off

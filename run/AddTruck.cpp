@@ -1,10 +1,9 @@
 #include "run/AddTruck.h"
 
-#include "core/SettingsKeys.h"
+#include "core/VehicleChoice.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
-#include "platform/settings/Settings.h"
 #include "run/ObjectLookAt.h"
 
 namespace ir {
@@ -23,8 +22,7 @@ void AddTruck::onCreate() {
     for (int i = 0; i < 3; ++i)
         world().instantiate(kBlocks[i], {0, 0, -kBlockLength * static_cast<float>(i)}, none);
 
-    truckName = "prefabs/playertrucks/" +
-                std::to_string(Settings::current().getInt(keys::selectedtank)) + "_playertruck";
+    truckName = "prefabs/playertrucks/" + std::to_string(selectedTank()) + "_playertruck";
     SceneObject* truck = world().instantiate(truckName, {0, 0, -15}, none);
     playerTruck = truck;
     if (!truck) return;

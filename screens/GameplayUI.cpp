@@ -12,6 +12,7 @@
 #include "core/RunState.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
+#include "core/StoredCounters.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
@@ -125,7 +126,7 @@ int selectedVehicle() {
 }
 
 int storedCash() {
-    return Settings::current().getInt(keys::totalcash);
+    return counters::cash();
 }
 
 void show(const Ref<TextMesh>& display, const std::string& text) {
@@ -539,7 +540,7 @@ void GameplayUI::BuyStormPower() {
 // --- cash spent ---
 
 void GameplayUI::showCashMinusEffect(int cash) {
-    Settings::current().setInt(keys::totalcash, storedCash() - cash);
+    counters::add(keys::totalcash, -cash);
     if (SceneObject* total = objectOf(tmCash))
         Tween::punchScale(*total, Vec3{0.04f, 0.11f, 0}, TweenOptions{.time = 0.5f});
     TextMesh* minus = tmCashMinusDisplay.get();

@@ -60,7 +60,10 @@ void TextMesh::submit(RenderFrame& frame, const Mat4& world) const {
     style.anchor = anchor;
     style.alignment = alignment;
     style.lineSpacing = lineSpacing;
-    frame.addText(*font_, text, world, style, color.vec(), 1u << (object().layer() & 31));
+    glm::vec4 tint = color.vec();
+    // A material, when given, carries the fades (Tween::fadeTo changes its alpha).
+    if (const Material* m = drawnMaterial()) tint.a *= m->mainColor().a;
+    frame.addText(*font_, text, world, style, tint, 1u << (object().layer() & 31));
 }
 
 }  // namespace ir

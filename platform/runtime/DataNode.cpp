@@ -1,5 +1,7 @@
 #include "platform/runtime/DataNode.h"
 
+#include "platform/runtime/FileRead.h"
+
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
@@ -20,7 +22,7 @@ std::string SourceMark::str() const {
 namespace {
 // A message quotes bytes of the file, which can be anything: control bytes (a NUL would cut the
 // line where it is printed, a newline would make two) are shown as \xNN.
-std::string printable(std::string text) {
+std::string printable(const std::string& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (const char ch : text) {
@@ -216,11 +218,11 @@ DataNode parseData(const std::string& text, const std::string& fileName) {
 }
 
 DataNode parseDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError({std::make_shared<const std::string>(path), 0, 0}, "cannot read file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseData(ss.str(), path);
+    std::string text, why;
+    if (!readWholeFile(path, text, why))
+        throw LoadError({std::make_shared<const std::string>(path), 0, 0},
+                        "cannot read file: " + why);
+    return parseData(text, path);
 }
 
 }  // namespace ir

@@ -2,42 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/acceptance/GameRun.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode;
-    std::string output;  // stdout and stderr together
-};
-
-// `env`: assignments put before the command ("NAME=value ").
-GameRun runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + std::string(IRONROAD_BINARY) + " --content " + IRONROAD_SOURCE_DIR +
-                      " --data-dir " + std::filesystem::temp_directory_path().string() +
-                      "/ironroad-cli-test " + args + " 2>&1";
-    GameRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using ir::test::GameRun;
+using ir::test::runGame;
+using ir::test::slurp;
 
 TEST(CommandLine, SameSeedGivesTheSameTraceLineForLine) {
     std::string dir = std::filesystem::temp_directory_path().string();
@@ -153,6 +132,57 @@ TEST(CommandLine, BadSceneFileNamesFileLineAndColumn) {
     int status = pclose(p);
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(out.find("Broken.yaml:3:18: unknown component 'Nope'"), std::string::npos) << out;
+}
+
+// Files named on the command line or by the content that cannot serve: refused with one line
+// naming the file, never read as empty, read for ever or waited on, never a silent exit 0.
+TEST(CommandLine, UnusableFilesAreRefusedWithALineNamingThem) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "ironroad-cli-files";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes" / "Folder.yaml");
+    fs::create_directories(root / "resources");
+    fs::create_symlink("/dev/zero", root / "scenes" / "Zero.yaml");
+    const std::string fifo = (root / "input.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((root / "scenes" / "Fifo.yaml").c_str(), 0644), 0);
+    const std::string dir = root.string();
+    const std::string content = " --content " + dir;
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+        bool oneLine;
+    };
+    const std::string sample = "--headless --scene Sample --frames 5 ";
+    const Case cases[] = {
+        {sample + "--trace /nonexistent-dir/t.jsonl", 1,
+         "--trace /nonexistent-dir/t.jsonl cannot be written", true},
+        {sample + "--trace " + dir, 1, "--trace " + dir + " cannot be written: it is a folder",
+         true},
+        {"--headless --scene Sample --frames 300 --trace /dev/full", 1,
+         "cannot write the trace file /dev/full (No space left on device)", false},
+        {"--scene Sample --screenshot /nonexistent-dir/s.png", 1,
+         "--screenshot /nonexistent-dir/s.png cannot be written", true},
+        {sample + "--input " + dir, 2, dir + ": cannot read the input script (a folder", true},
+        {sample + "--input /dev/zero", 2,
+         "/dev/zero: cannot read the input script (not a regular file)", true},
+        {sample + "--input " + fifo, 2, fifo + ": cannot read the input script (not a regular",
+         true},
+        {"--headless --scene Zero --frames 1" + content, 1, "Zero.yaml", false},
+        {"--headless --scene Fifo --frames 1" + content, 1, "Fifo.yaml", false},
+        {"--headless --scene Folder --frames 1" + content, 1, "Folder.yaml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        GameRun r = runGame("--data-dir " + dir + "/data " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -88,6 +88,87 @@ TEST_F(GameObjectPoolTest, StackModeDestroyPushesOnceAndCounts) {
     EXPECT_FALSE(o->activeSelf());
 }
 
+TEST_F(GameObjectPoolTest, StackModeKnowsEveryObjectItWasGiven) {
+    GameObjectPool pool(0, nullptr, true);
+    SceneObject* a = world.createObject("a");
+    SceneObject* b = world.createObject("b");
+    SceneObject* c = world.createObject("c");
+    SceneObject* cChild = world.createObject("cChild", c);
+    a->setActive(false);
+    pool.InsertToPool(a);
+    pool.InsertToPool(a);
+    EXPECT_TRUE(pool.Destroy(b));
+    EXPECT_EQ(pool.numAvailable(), 2);
+    EXPECT_EQ(pool.numActive(), 0);
+
+    pool.InsertToPool(c);
+    c->setActive(true);
+    b->setActive(true);  // taken back into use by its owner while still on the stack
+    std::vector<std::string> visited;
+    pool.ForEach([&](SceneObject* o) { visited.push_back(o->name()); }, false);
+    EXPECT_EQ(visited, (std::vector<std::string>{"a", "b", "c"}));
+    visited.clear();
+    pool.ForEach([&](SceneObject* o) { visited.push_back(o->name()); }, true);
+    EXPECT_EQ(visited, (std::vector<std::string>{"b", "c"}));
+
+    pool.DestroyAll();
+    for (SceneObject* o : {a, b, c, cChild}) {
+        SCOPED_TRACE(o->name());
+        EXPECT_FALSE(o->activeSelf());
+    }
+    EXPECT_EQ(pool.numAvailable(), 3);
+    EXPECT_EQ(pool.numActive(), 0);
+
+    pool.Clear();
+    EXPECT_EQ(pool.numAvailable(), 0);
+    EXPECT_EQ(pool.numActive(), 0);
+    int calls = 0;
+    pool.ForEach([&](SceneObject*) { ++calls; }, false);
+    EXPECT_EQ(calls, 0);
+}
+
+// Both modes take an object back by switching it and its children off; only the stack mode
+// refuses one it already holds.
+TEST_F(GameObjectPoolTest, DestroyInBothModes) {
+    struct Case {
+        const char* name;
+        bool stack;
+        bool secondResult;
+    };
+    for (const Case& k : {Case{"random pick", false, true}, Case{"stack", true, false}}) {
+        SCOPED_TRACE(k.name);
+        auto list = makeCandidates(1, 1);
+        SceneObject* o = (*list)[0].get();
+        SceneObject* child = world.createObject("child", o);
+        std::unique_ptr<GameObjectPool> pool =
+            k.stack ? std::make_unique<GameObjectPool>(0, nullptr, true)
+                    : std::make_unique<GameObjectPool>(list, true);
+        EXPECT_TRUE(pool->Destroy(o));
+        EXPECT_FALSE(o->activeSelf());
+        EXPECT_FALSE(child->activeSelf());
+        EXPECT_EQ(pool->Destroy(o), k.secondResult);
+        EXPECT_FALSE(pool->Destroy(nullptr));
+        EXPECT_EQ(pool->numActive(), 0);
+        EXPECT_EQ(pool->numAvailable(), k.stack ? 1 : 0);
+    }
+}
+
+TEST_F(GameObjectPoolTest, StackOperationsOnARandomPickPoolAreRefused) {
+    auto list = makeCandidates(2, 2);
+    GameObjectPool pool(list, true);
+    LogCapture capture;
+    pool.InsertToPool((*list)[0].get());
+    pool.DestroyAll();
+    int calls = 0;
+    pool.ForEach([&](SceneObject*) { ++calls; }, false);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(pool.numAvailable(), 0);
+    EXPECT_TRUE((*list)[0]->activeSelf());  // DestroyAll touches nothing it does not manage
+    EXPECT_TRUE(
+        capture.contains("GameObjectPool.InsertToPool needs a stack pool", LogLevel::Error));
+    EXPECT_TRUE(capture.contains("GameObjectPool.DestroyAll needs a stack pool", LogLevel::Error));
+}
+
 TEST_F(GameObjectPoolTest, RecursiveActivationSetsEveryDescendantFlag) {
     auto list = makeCandidates(1, 0);
     SceneObject* child = world.createObject("child", (*list)[0].get());

@@ -259,7 +259,8 @@ TEST_F(AddTruckTest, CreatesTheRoadChainAndTheChosenVehicleNamedPlayertruck) {
         const char* path;
     };
     for (Case c : {Case{-1, "prefabs/playertrucks/0_playertruck"},
-                   Case{2, "prefabs/playertrucks/2_playertruck"}}) {
+                   Case{2, "prefabs/playertrucks/2_playertruck"},
+                   Case{7, "prefabs/playertrucks/0_playertruck"}}) {
         Settings::current().deleteKey(keys::selectedtank);
         if (c.stored >= 0) Settings::current().setInt(keys::selectedtank, c.stored);
         // The intro camera comes after the builder, so it is not active yet when the scene is made.

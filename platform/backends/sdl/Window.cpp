@@ -91,4 +91,31 @@ bool Window::isFullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+Window::Pumped Window::pumpEvents(const std::function<void(const SDL_Event&)>& sink) {
+    Pumped out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (sink) sink(e);
+        switch (e.type) {
+            case SDL_QUIT:
+                out.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.resized = true;
+                break;
+            case SDL_KEYDOWN: {
+                bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+                if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) {
+                    toggleFullscreen();
+                    out.resized = true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
 }  // namespace ir

@@ -1,10 +1,12 @@
 #pragma once
 // The game window: SDL2 with an OpenGL 3.3 core context (functions through libepoxy), made
-// current on creation. Pumping window events is left to the caller (sdlWindow()).
+// current on creation. pumpEvents() takes the window's events.
+#include <functional>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace ir {
 
@@ -36,6 +38,14 @@ class Window {
     // Switches between windowed and desktop fullscreen; false (error logged) if SDL refuses.
     bool toggleFullscreen();
     bool isFullscreen() const;
+
+    struct Pumped {
+        bool quit = false;     // the window was closed
+        bool resized = false;  // the drawable changed size (a resize or a fullscreen toggle)
+    };
+    // Takes every pending SDL event, hands each to `sink` (may be empty), and acts on the
+    // window's own: close, size changes, F11 and Alt+Enter for fullscreen.
+    Pumped pumpEvents(const std::function<void(const SDL_Event&)>& sink);
 
   private:
     Window() = default;

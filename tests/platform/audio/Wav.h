@@ -1,5 +1,6 @@
 #pragma once
 // Builds WAV files in memory for audio tests.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -49,7 +50,7 @@ inline std::string wav(int rate, int channels, int bits, std::int64_t frames) {
 
 // 16-bit mono at 1000 Hz: `seconds` are exact in frames.
 inline std::string wavSeconds(double seconds) {
-    return wav(1000, 1, 16, static_cast<std::int64_t>(seconds * 1000 + 0.5));
+    return wav(1000, 1, 16, std::llround(seconds * 1000));
 }
 
 }  // namespace ir::test

@@ -64,7 +64,7 @@ TEST(GpuResource, DestroyedMeshesAndTexturesAreReportedByTheirUniqueIds) {
     std::uint64_t meshId = 0, copyId = 0, texId = 0;
     {
         Mesh a;
-        Mesh b(a);
+        Mesh b(a);  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
         Texture t(2, 2);
         meshId = a.id();
         copyId = b.id();
