@@ -170,6 +170,12 @@ void MachineGun::Fire() {
 }
 
 void MachineGun::fireFrom(ObjectRef muzzle) {
+    // Only automatic fire reaches a weapon out of play (messages need an active object): one
+    // switched off before it was put away saw no deactivation, so its fire ends here.
+    if (!object().activeInHierarchy()) {
+        StopFiring();
+        return;
+    }
     trSpoint = muzzle;
     // The muzzle's position is read with every order, "Fire" too: kept as the last round left
     // it, a turret firing every frame would create its rounds further away with each one.

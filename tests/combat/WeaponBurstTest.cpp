@@ -215,6 +215,12 @@ TEST_F(WeaponPutAwayTest, AutomaticFireEndsWhenTheWeaponIsPutAwayByAnyPath) {
         {"destroyed", [](World& w, SceneObject& gun, MachineGun&) { w.destroy(&gun); }, false},
         {"only switched off", [](World&, SceneObject&, MachineGun& g) { g.setEnabled(false); },
          true},
+        {"switched off, then pooled",
+         [](World&, SceneObject& gun, MachineGun& g) {
+             g.setEnabled(false);
+             gun.parent()->setActive(false);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +239,7 @@ TEST_F(WeaponPutAwayTest, AutomaticFireEndsWhenTheWeaponIsPutAwayByAnyPath) {
         steps(10);
         ASSERT_EQ(roundsFired(), 1u);
         c.putAway(world, gun, weapon);
-        steps(1);
+        steps(30);  // a call falls due while it is away
         if (SceneObject* holder = world.findIncludingInactive("holder")) holder->setActive(true);
         if (SceneObject* g = world.findIncludingInactive("holder/gun")) g->setActive(true);
         steps(100);  // two seconds: four calls, had they been kept
