@@ -367,12 +367,23 @@ class TweenDoom : public Component {
 };
 IR_COMPONENT(TweenDoom) {}
 
+// Keeps what it received where a test can read it after the component is freed.
+std::vector<int> g_doomedCalls;
+class DoomedListener : public Component {
+  public:
+    void Done(int n) { g_doomedCalls.push_back(n); }
+};
+IR_COMPONENT(DoomedListener) {
+    c.op("Done", &DoomedListener::Done);
+}
+
 // A completion falling in the frame its receiver's object was destroyed reaches nobody: the
 // object is gone for the game from that moment, though freed only at the end of the frame.
 TEST_F(TweenTest, ACompletionInTheFrameItsTargetIsDestroyedReachesNobody) {
     SceneObject& o = make("box");
     SceneObject& menu = make("menu");
-    TweenListener& l = listen(menu);
+    menu.addComponent<DoomedListener>();
+    g_doomedCalls.clear();
     Tween::moveTo(
         o, Vec3(1),
         {.time = 0.1f, .onComplete = "Done", .onCompleteTarget = &menu, .onCompleteParams = 3});
@@ -380,7 +391,7 @@ TEST_F(TweenTest, ACompletionInTheFrameItsTargetIsDestroyedReachesNobody) {
     world.createObject("doom")->addComponent<TweenDoom>()->target = &menu;
     LogCapture log;
     world.step();
-    EXPECT_TRUE(l.calls.empty());
+    EXPECT_TRUE(g_doomedCalls.empty());
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(o.position(), Vec3(1));
 }
