@@ -107,6 +107,11 @@ void MachineGun::onActivated() {
     if (!isPlayerBullet) bulletsLeft = kEnemyRefill;
 }
 
+void MachineGun::onDeactivated() {
+    // Switching the component off alone keeps it firing, as delayed calls do.
+    if (!object().activeInHierarchy() || object().destroyed()) StopFiring();
+}
+
 void MachineGun::onStart() {
     objGamePlayUI = world().find("scriptObject");
 
@@ -165,6 +170,12 @@ void MachineGun::Fire() {
 }
 
 void MachineGun::fireFrom(ObjectRef muzzle) {
+    // Only automatic fire reaches a weapon out of play (messages need an active object): one
+    // switched off before it was put away saw no deactivation, so its fire ends here.
+    if (!object().activeInHierarchy()) {
+        StopFiring();
+        return;
+    }
     trSpoint = muzzle;
     // The muzzle's position is read with every order, "Fire" too: kept as the last round left
     // it, a turret firing every frame would create its rounds further away with each one.
@@ -215,7 +226,7 @@ Routine MachineGun::Weapon_Fire() {
         bulletsLeft = 0;
         co_return;
     }
-    if (RunState::current().isGameOver || pauseFiring) co_return;
+    if (RunState::current().isGameOver || pauseFiring || RunState::firingHeld()) co_return;
 
     if (Time::time() - fireRate > nextFireTime) nextFireTime = Time::time() - Time::deltaTime();
     while (nextFireTime < Time::time()) {

@@ -56,6 +56,9 @@ class MachineGun : public Component, public Armament {
     Ref<ParticleSystem> hitParticles;
 
     void onActivated();
+    // Put away (deactivated, pooled, destroyed): automatic fire ends with it, so nothing of one
+    // round of the pool fires in the next.
+    void onDeactivated();
     void onStart();
     void onLateFrame();
 
@@ -70,7 +73,6 @@ class MachineGun : public Component, public Armament {
 
     int roundsLeft() const override { return bulletsLeft; }
     void takeHudCount(int rounds) override;
-    void stopAutomaticFire() override { StopFiring(); }
 
   private:
     IR_COMPONENT_ACCESS(MachineGun);

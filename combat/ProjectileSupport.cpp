@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -60,6 +61,11 @@ void removeLauncherRound(SceneObject& projectile) {
 
 void LauncherRound::onCreate() {
     projectile::useContinuousDetection(object());
+}
+
+void LauncherRound::slowThePlayer() const {
+    if (object().name().starts_with("player")) return;
+    RunState::current().carInitialSpeed = kHitSpeed;
 }
 
 void LauncherRound::Kill() {

@@ -34,7 +34,7 @@ Quat upAlong(Vec3 direction);
 // explosion template, and one end however often it is asked for (a contact, "Kill").
 class LauncherRound : public Component {
   public:
-    static constexpr float kHitSpeed = 50;  // the player vehicle's speed after a hit anywhere
+    static constexpr float kHitSpeed = 50;  // the player vehicle's speed after an enemy's hit
 
     ResourcePath explosion;
 
@@ -43,6 +43,9 @@ class LauncherRound : public Component {
 
   protected:
     bool killed() const { return killed_; }
+    // An enemy's round slows the player vehicle to kHitSpeed wherever it lands; the player's own
+    // rounds (named "player..." by the weapon) land without slowing their shooter.
+    void slowThePlayer() const;
 
   private:
     bool killed_ = false;

@@ -1,7 +1,6 @@
 #include "combat/Rocket.h"
 
 #include "combat/ProjectileSupport.h"
-#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -19,7 +18,7 @@ constexpr float kRoadHeight = 0.7f;
 
 void Rocket::onCollisionBegin(const Collision& collision) {
     if (killed()) return;
-    RunState::current().carInitialSpeed = kHitSpeed;
+    slowThePlayer();
     if (!explosion.empty()) {
         const Vec3 p = projectile::firstContactPoint(collision, object());
         world().instantiate(explosion.path, {p.x, kRoadHeight, p.z}, Quat{1, 0, 0, 0});

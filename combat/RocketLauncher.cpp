@@ -1,5 +1,6 @@
 #include "combat/RocketLauncher.h"
 
+#include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -41,7 +42,7 @@ void RocketLauncher::onStart() {
 
 void RocketLauncher::Fire() {
     const float now = Time::time();
-    if (!(now > lastShot + reloadTime && ammoCount > 0)) return;
+    if (!(now > lastShot + reloadTime && ammoCount > 0) || RunState::firingHeld()) return;
     SceneObject* spawn = trSpawnPoint.get();
     if (!spawn) {
         if (!warnedNoSpawn_) {

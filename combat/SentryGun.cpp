@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/RunState.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
@@ -33,7 +34,7 @@ void SentryGun::onFrame() {
     self.setRotation(glm::slerp(self.rotation(), lookRotation(to), f));
     const float cosAngle = glm::dot(glm::normalize(self.forward()), to / distance);
     const float angle = std::acos(glm::clamp(cosAngle, -1.0f, 1.0f)) * kRadToDeg;
-    if (angle < shootAngleDistance) self.sendMessage(kFire);
+    if (angle < shootAngleDistance && !RunState::firingHeld()) self.sendMessage(kFire);
 }
 
 }  // namespace ir

@@ -10,7 +10,6 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
-#include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 
 namespace ir {
@@ -80,8 +79,9 @@ void playerBullet::Kill() {
 }
 
 void playerBullet::stopCam() {
+    // The time scale is left alone: only the player's resume ends a pause, and an impact in the
+    // physics step that paused the run for a save-me would otherwise resume it.
     if (Camera* cam = camAni.get()) cam->setEnabled(false);
-    Time::setTimeScale(1);
     if (auto* body = object().getComponent<Rigidbody>()) body->setVelocity(kCamShotEndVelocity);
 }
 

@@ -1,7 +1,6 @@
 #include "combat/sentryBullets.h"
 
 #include "combat/ProjectileSupport.h"
-#include "core/RunState.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
@@ -27,7 +26,7 @@ void sentryBullets::onStart() {
 
 void sentryBullets::onCollisionBegin(const Collision& collision) {
     if (killed()) return;
-    RunState::current().carInitialSpeed = kHitSpeed;
+    slowThePlayer();
     const ContactPoint* contact = collision.contacts.empty() ? nullptr : &collision.contacts[0];
     if (!explosion.empty()) {
         const Vec3 at = contact ? contact->point : object().position();

@@ -1,7 +1,7 @@
 #pragma once
 // What the rest of the run asks of a weapon without knowing the weapon component: the HUD shows
 // and stores its count and hands it the stored one at the start, the spawner drops ammunition
-// when it runs low, the recycler stops a pooled turret's automatic fire.
+// when it runs low. (A weapon put away by any path stops its own automatic fire.)
 namespace ir {
 
 class Armament {
@@ -10,7 +10,6 @@ class Armament {
     // The HUD's count for this weapon's side, given once before the weapon starts; weapons not
     // of the player keep their own.
     virtual void takeHudCount(int rounds) = 0;
-    virtual void stopAutomaticFire() = 0;
 
   protected:
     ~Armament() = default;

@@ -49,6 +49,12 @@ std::string CommonFunctions::dictionaryKey(int index, const std::string& field) 
     return "playertruck_" + std::to_string(index) + field;
 }
 
+std::string CommonFunctions::weaponKind(const std::string& code) {
+    if (code == "null") return {};
+    if (code.size() == 2) return code;
+    return code.size() >= 4 ? code.substr(2, 2) : std::string();
+}
+
 std::string CommonFunctions::getGameDictionaryData(const std::string& key) {
     auto& table = gameDictionary();
     auto it = table.find(key);

@@ -27,6 +27,10 @@ class CommonFunctions : public Component {
     // A dictionary field of vehicle `index` parsed as a decimal int ("resistance", "ammos1"...).
     static int dictionaryInt(int index, const std::string& field);
     static std::string dictionaryKey(int index, const std::string& field);
+    // The weapon kind ("MG", "RL", ...) of a catalogue weapon code: its third and fourth
+    // characters ("RKRL015" -> "RL"); a two-letter code is its own kind; empty for anything
+    // shorter and for "null" (no weapon).
+    static std::string weaponKind(const std::string& code);
     // Shows the loading indicator (and its renderer) and hides `goToHide` when given.
     static void ShowLoading(SceneObject* goLoading, SceneObject* goToHide);
 

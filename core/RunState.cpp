@@ -16,6 +16,11 @@ RunState& RunState::current() {
     return of(World::current());
 }
 
+bool RunState::firingHeld() {
+    World& w = World::current();
+    return of(w).blnPause || w.timeScale() <= 0;
+}
+
 namespace {
 void traceRunState(const World& world, TraceLine& line) {
     static const RunState kFresh;

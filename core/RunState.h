@@ -24,6 +24,8 @@ struct RunState {
     bool isStartingScenario = true;
     bool isTruckCrashed = false;
     StromStatus stromstatus = StromStatus::deactive;
+    // Storm powers started this run: the HUD charges for a press only when this grew.
+    int stormPowerStarts = 0;
 
     // The object of the most recently created player vehicle; null once it is gone.
     ObjectRef playerVehicle;
@@ -35,6 +37,9 @@ struct RunState {
     GameObjectPool* smallExplosions = nullptr;
 
     static RunState& of(World& world);
+    // The run is held: paused by the player, or the running world's clock stopped. Nothing
+    // fires while it is.
+    static bool firingHeld();
     // The run state of the running world.
     static RunState& current();
 };

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "platform/runtime/Component.h"
 
 namespace ir {
 
@@ -18,14 +21,20 @@ class EventListener {
   public:
     using Fn = std::function<void(const EventArgs*)>;
 
-    // A member function of an object: equal to another made from the same pair.
+    // A member function of an object: equal to another made from the same pair. One of a
+    // component is never called once the component is destroyed.
     template <class T>
     static EventListener of(T* object, void (T::*method)(const EventArgs*)) {
         EventListener l;
         l.object_ = object;
         static_assert(sizeof(method) <= sizeof(l.method_));
         std::memcpy(l.method_, &method, sizeof(method));
-        l.fn_ = [object, method](const EventArgs* args) { (object->*method)(args); };
+        if constexpr (std::is_base_of_v<Component, T>)
+            l.fn_ = [owner = Ref<T>(object), method](const EventArgs* args) {
+                if (T* o = owner.get()) (o->*method)(args);
+            };
+        else
+            l.fn_ = [object, method](const EventArgs* args) { (object->*method)(args); };
         return l;
     }
     // A free callable told apart by `key` (any address that identifies it).

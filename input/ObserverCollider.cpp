@@ -20,11 +20,14 @@ void ObserverCollider::onCreate() {
 
 void ObserverCollider::onStart() {
     // Start runs only for an enabled component: one switched off now never registers.
-    if (DragObserver* d = DragObserver::Instance()) d->AddClient(this);
+    if (DragObserver* d = DragObserver::Instance()) {
+        d->AddClient(this);
+        dispatcher_ = d;
+    }
 }
 
 void ObserverCollider::onDestroy() {
-    if (DragObserver* d = DragObserver::cached()) d->RemoveClient(this);
+    if (DragObserver* d = dispatcher_.get()) d->RemoveClient(this);
 }
 
 void ObserverCollider::OnFocusOn(ObserverTouch& touch) {

@@ -20,6 +20,8 @@
 
 namespace ir {
 
+class DragObserver;
+
 class ObserverCollider : public Component {
   public:
     TouchEvent TouchUp, TouchDown, Click, DoubleClick, LongClick, BeginMove, Moving, EndMove,
@@ -62,6 +64,7 @@ class ObserverCollider : public Component {
     bool touchable() const;
     bool hasFocus = false;
     Ref<Renderer> ren;
+    Ref<DragObserver> dispatcher_;  // the one it registered with, which it leaves when destroyed
 };
 
 }  // namespace ir

@@ -31,7 +31,10 @@ void TouchEvent::raise(ObserverTouch& touch) {
     // remove waits for the outermost raise to end.
     ++raising_;
     for (std::size_t i = 0; i < handlers_.size(); ++i) handlers_[i](touch);
-    if (--raising_ > 0 || deferred_.empty()) return;
+    if (--raising_ > 0) return;
+    std::erase_if(handlers_,
+                  [](const ObserverColliderTouchEventHandler& h) { return h.expired(); });
+    if (deferred_.empty()) return;
     std::vector<Change> changes;
     changes.swap(deferred_);
     for (const Change& c : changes) {

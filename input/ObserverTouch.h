@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/RaycastHit.h"
@@ -36,6 +37,8 @@ enum class FingerState : std::int32_t {
 };
 
 // A touch handler with an identity, so the same handler can be found again to be removed.
+// A handler of a component dies with it: once the component is destroyed it is never called
+// (and its event drops it), whether or not the component took it off.
 class ObserverColliderTouchEventHandler {
   public:
     using Fn = std::function<void(ObserverTouch&)>;
@@ -46,7 +49,15 @@ class ObserverColliderTouchEventHandler {
         h.key_ = object;
         static_assert(sizeof(method) <= sizeof(h.method_));
         std::memcpy(h.method_, &method, sizeof(method));
-        h.fn_ = [object, method](ObserverTouch& t) { (object->*method)(t); };
+        if constexpr (std::is_base_of_v<Component, T>) {
+            h.owner_ = Ref<Component>(object);
+            h.owned_ = true;
+            h.fn_ = [owner = Ref<T>(object), method](ObserverTouch& t) {
+                if (T* o = owner.get()) (o->*method)(t);
+            };
+        } else {
+            h.fn_ = [object, method](ObserverTouch& t) { (object->*method)(t); };
+        }
         return h;
     }
     // A free callable told apart by `key` (any address that identifies it).
@@ -63,16 +74,20 @@ class ObserverColliderTouchEventHandler {
     bool operator==(const ObserverColliderTouchEventHandler& o) const {
         return key_ == o.key_ && std::memcmp(method_, o.method_, sizeof(method_)) == 0;
     }
+    // Its component is gone.
+    bool expired() const { return owned_ && !owner_; }
 
   private:
     const void* key_ = nullptr;
     unsigned char method_[2 * sizeof(void*)] = {};
     Fn fn_;
+    Ref<Component> owner_;
+    bool owned_ = false;
 };
 
 // Handlers are called in the order they were added; one added twice is called twice, and a
 // removal takes out its last-added occurrence. Changes made while the event is raised take
-// effect from the next raise.
+// effect from the next raise. Handlers of destroyed components are dropped after a raise.
 class TouchEvent {
   public:
     void add(const ObserverColliderTouchEventHandler& h);

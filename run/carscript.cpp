@@ -22,6 +22,7 @@
 #include "platform/tween/Tween.h"
 #include "run/ObjectLookAt.h"
 #include "run/lightflicker.h"
+#include "run/resetobjects.h"
 
 namespace ir {
 
@@ -50,6 +51,9 @@ constexpr const char* kSoundObjects[carscript::kSoundSlots] = {
 };
 
 constexpr Vec3 kIntroCameraAngles{18, 180, 0};
+// Frame steps of 0.02 s add up to a hair under a whole number of seconds; this absorbs that, so
+// the storm runs exactly 600 frames and the blink 150.
+constexpr float kTimeEpsilon = 1e-4f;
 
 void activateWithChildren(SceneObject& o) {
     o.setActive(true);
@@ -317,7 +321,7 @@ int carscript::damageOf(std::string_view projectileName) {
 }
 
 void carscript::onCollisionBegin(const Collision& collision) {
-    if (run().isGameOver || !collision.object) return;
+    if (run().isGameOver || dying_ || !collision.object) return;
     const int damage = damageOf(collision.object->name());
     if (damage == 0) return;
     // A projectile takes nothing once life is gone; named damage still does (see below).
@@ -325,8 +329,10 @@ void carscript::onCollisionBegin(const Collision& collision) {
 }
 
 void carscript::onTriggerBegin(Collider& other) {
-    if (run().isGameOver) return;
+    if (run().isGameOver || dying_) return;
     SceneObject& o = other.object();
+    // Collected already by another contact of this physics step.
+    if (!o.activeInHierarchy()) return;
     const std::string& name = o.name();
     static const Name kChangeDifficulty("ChangeDifficulty");
     if (name == "weaponrange") {
@@ -342,14 +348,14 @@ void carscript::onTriggerBegin(Collider& other) {
     }
 
     if (o.compareTag("tagCash")) {
-        o.setActive(false);
+        putAwayPickup(o);
         playSlot(sounds::coincollect);
         addPoints();
         return;
     }
     if (!o.compareTag("tagAmmos")) return;
     playSlot(sounds::ammocollect);
-    o.setActive(false);
+    putAwayPickup(o);
     static const Name kAddBullets("AddBullets");
     static const Name kRight("BulletCounterRight");
     static const Name kLeft("BulletCounterLeft");
@@ -378,6 +384,13 @@ void carscript::onTriggerBegin(Collider& other) {
     sendToHud(side == 0 ? kRight : kLeft);
 }
 
+void carscript::putAwayPickup(SceneObject& pickup) {
+    if (auto* recycler = pickup.getComponent<resetobjects>())
+        recycler->putAway();
+    else
+        pickup.setActive(false);
+}
+
 SceneObject* carscript::weaponObject(std::size_t index) const {
     if (index < listOfWeapons.size())
         if (SceneObject* w = listOfWeapons[index].get()) return w;
@@ -403,8 +416,12 @@ void carscript::DecreasePlayerLife(int damage) {
         log::error("carscript: DecreasePlayerLife with negative damage " + std::to_string(damage));
         return;
     }
-    // Neither the life left nor the end of the run is checked: the HUD decides what follows.
+    // One end of life per death: once the HUD has been told life is gone, more hits (a ramming
+    // in the same physics step, say) would offer a second save-me or kill the vehicle twice.
+    // A save-me refills life, and hits count again.
+    if (dying_ || (lifeEndReported_ && run().cntPlayerLife <= 0)) return;
     run().cntPlayerLife -= damage;
+    lifeEndReported_ = run().cntPlayerLife <= 0;
     static const Name kLifebarMinus("LifebarMinus");
     sendToHud(kLifebarMinus, damage);
 }
@@ -420,7 +437,14 @@ void carscript::setFlicker(bool enabled) {
 }
 
 void carscript::startNOSPower() {
-    if (run().stromstatus == StromStatus::running) return;
+    startStormPower();
+}
+
+bool carscript::startStormPower() {
+    if (run().stromstatus == StromStatus::running) return false;
+    // The intro drives at its own speed and hands over to the driving speed at its end, which
+    // would overwrite the power's speed and later restore the intro's.
+    if (run().isStartingScenario || run().isGameOver || dying_) return false;
     setFlicker(true);
     playSlot(sounds::nitro);
     run().stromstatus = StromStatus::running;
@@ -428,6 +452,8 @@ void carscript::startNOSPower() {
     if (SceneObject* tornado = tornadoEffect.get()) tornado->setActive(true);
     tempCarSpeed = run().carInitialSpeed;
     run().carInitialSpeed = run().carPowerSpeed;
+    ++run().stormPowerStarts;
+    return true;
 }
 
 void carscript::SaveMeBlink() {
@@ -454,7 +480,7 @@ void carscript::blinkAndStorm(float frameSeconds) {
                 if (r->object().name() != "muzzle_flash") r->setEnabled(visible);
         BlinkingStartTime += frameSeconds;
     }
-    if (BlinkingStartTime >= BlinkingEndTime) {
+    if (BlinkingStartTime >= BlinkingEndTime - kTimeEpsilon) {
         flickerReset = 0;
         BlinkingStartTime = 0;
         isBlinking = false;
@@ -480,7 +506,7 @@ void carscript::blinkAndStorm(float frameSeconds) {
             break;
     }
 
-    if (fStromPowerStartTimer >= fStromPowerEndTimer) {
+    if (fStromPowerStartTimer >= fStromPowerEndTimer - kTimeEpsilon) {
         isBlinking = true;
         isCameraShaking = false;
         setFlicker(false);
@@ -495,6 +521,8 @@ void carscript::blinkAndStorm(float frameSeconds) {
 // --- death ---
 
 void carscript::KillPlayer() {
+    if (dying_) return;
+    dying_ = true;
     static const Name kDetonate("DetonatePlayer");
     startRoutine(DetonatePlayer(), kDetonate);
 }

@@ -121,7 +121,11 @@ class carscript : public Component {
     // Lowers life unless the storm power or its blink protects the vehicle, then tells the HUD.
     void DecreasePlayerLife(int damage);
     void addPoints();
+    // The storm button's order; the run's stromstatus is `running` afterwards exactly when the
+    // power started (refused while it runs and during the intro).
     void startNOSPower();
+    // The same order, telling whether the power started.
+    bool startStormPower();
     void SaveMeBlink();
     void KillPlayer();
     Routine DetonatePlayer();
@@ -140,8 +144,12 @@ class carscript : public Component {
     // The weapon object of listOfWeapons at `index`, or the vehicle's own one of that side.
     SceneObject* weaponObject(std::size_t index) const;
     void sendToHud(Name message, const Value& arg = {});
+    // A collected pickup goes back to its pool, or is destroyed when it was made for its drop.
+    static void putAwayPickup(SceneObject& pickup);
 
     ObjectRef weaponPrimary_, weaponSecondary_;
+    bool lifeEndReported_ = false;  // the HUD was told of life at 0 or below and not refilled
+    bool dying_ = false;            // KillPlayer has run: the vehicle dies once
 };
 
 }  // namespace ir

@@ -1,6 +1,5 @@
 #include "run/resetobjects.h"
 
-#include "core/Armament.h"
 #include "core/RunState.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
@@ -32,13 +31,15 @@ void resetobjects::onFrame() {
     Camera* cam = camera_.get();
     if (!cam || !cam->isActiveAndEnabled()) camera_ = cam = Camera::main();
     if (!cam || object().position().z < cam->object().position().z + kBehindCamera) return;
-    if (!isFromPool) {
-        world().destroy(&object());
-        return;
-    }
-    // A recycled turret or enemy vehicle must not go on shooting from inside its pool.
-    for (Armament* gun : object().getComponentsInChildren<Armament>(true)) gun->stopAutomaticFire();
-    object().setActive(false);
+    putAway();
+}
+
+void resetobjects::putAway() {
+    // Out of play at once, so nothing touches it again before the end of the frame.
+    SceneObject& o = object();
+    const bool destroy = !isFromPool;
+    o.setActive(false);
+    if (destroy) world().destroy(&o);
 }
 
 }  // namespace ir

@@ -18,6 +18,8 @@ class resetobjects : public Component {
     void onActivated();
     void onDeactivated();
     void onFrame();
+    // Back to the pool (deactivated) or, not from a pool, out of play and destroyed.
+    void putAway();
 
   private:
     Ref<Camera> camera_;

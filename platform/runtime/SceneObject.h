@@ -40,6 +40,8 @@ class SceneObject {
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
+    // Destroyed, or to be destroyed at the end of this frame: gone for delayed calls and tweens.
+    bool destroyPending() const { return destroyed_ || destroyQueued_; }
 
     // --- placement ---
     SceneObject* parent() const { return parent_; }

@@ -580,7 +580,8 @@ void World::runCalls() {
     for (std::size_t i : dueCalls_) {
         if (calls_[i].cancelled) continue;
         Component* c = calls_[i].target.get();
-        if (!c) {
+        // A call ends with its component, and with its object once destroy() was asked for.
+        if (!c || c->object_->destroyQueued_) {
             calls_[i].cancelled = true;
             continue;
         }

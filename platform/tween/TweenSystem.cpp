@@ -132,7 +132,7 @@ void TweenSystem::tweens(World& world) {
         Record& r = records_[i];
         if (r.dead) continue;
         SceneObject* o = r.object.get();
-        if (!o || !o->activeInHierarchy()) {
+        if (!o || !o->activeInHierarchy() || o->destroyPending()) {
             r.dead = true;
             continue;
         }
@@ -160,7 +160,8 @@ void TweenSystem::tweens(World& world) {
         SceneObject* target = done.targetGiven ? done.target.get() : o;
         const Name op = done.onComplete;
         const Value arg = std::move(done.arg);
-        if (target) target->sendMessage(op, arg, Receiver::Required);
+        // A target destroyed earlier in this frame is gone for its completion too.
+        if (target && !target->destroyPending()) target->sendMessage(op, arg, Receiver::Required);
     }
     std::erase_if(records_, [](const Record& r) { return r.dead; });
 }

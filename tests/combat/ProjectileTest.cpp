@@ -8,6 +8,7 @@
 #include "combat/sentryBullets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -94,7 +95,7 @@ TEST_F(ProjectileTest, PlayerRoundExplodesFromThePoolAndGoesOnASolidHit) {
     loadArena(kWall);
     LogCapture log;
     ObjectRef shot = shoot("test/bullet", {0, 0, 0}, {0, 0, -100});
-    world.setTimeScale(0.5f);  // a projectile camera shot: the hit ends it
+    world.setTimeScale(0.5f);
     steps(30);
     EXPECT_FALSE(shot);
     EXPECT_TRUE(log.contains("Collision Enter = player_missile", LogLevel::Debug));
@@ -102,7 +103,24 @@ TEST_F(ProjectileTest, PlayerRoundExplodesFromThePoolAndGoesOnASolidHit) {
     SceneObject* exp = world.find("exp1") ? world.find("exp1") : world.find("exp2");
     EXPECT_NEAR(exp->position().z, -19.5f, 0.15f);  // the wall's near face
     EXPECT_FALSE(cameraOn("camAni"));
-    EXPECT_FLOAT_EQ(world.timeScale(), 1);
+    EXPECT_FLOAT_EQ(world.timeScale(), 0.5f) << "the time scale is not the round's to set";
+}
+
+// The physics step in which a hit took the last life paused the run for the save-me offer; a
+// round landing in that same step must not resume it.
+TEST_F(ProjectileTest, AnImpactDuringThePauseLeavesThePause) {
+    loadArena(kWall);
+    ObjectRef shot = shoot("test/bullet", {0, 0, -19}, {0, 0, 0});
+    RunState::current().blnPause = true;
+    world.setTimeScale(0);
+    Collision contact;
+    contact.object = world.find("wall");
+    shot->getComponent<playerBullet>()->onCollisionBegin(contact);
+    shot->sendMessage(Name("stopCam"));
+    steps(3);
+    EXPECT_FALSE(shot);
+    EXPECT_FLOAT_EQ(world.timeScale(), 0);
+    EXPECT_TRUE(RunState::current().blnPause);
 }
 
 TEST_F(ProjectileTest, PlayerRoundOnAPartOfAnObstacleStaysAndLeavesNoExplosion) {
@@ -204,6 +222,29 @@ TEST_F(ProjectileTest, RocketHitSlowsTheVehicleAndExplodesAtRoadHeight) {
         EXPECT_NEAR(b[0]->position().x, 2, 0.05f);
         EXPECT_FLOAT_EQ(b[0]->position().y, 0.7f);
         EXPECT_NEAR(b[0]->position().z, -19.5f, 0.15f);
+    }
+}
+
+// The slowdown is what an enemy's rocket does to the player; the player's own rockets and
+// missiles land ahead of the vehicle without holding it back.
+TEST_F(ProjectileTest, OnlyAnEnemysRocketSlowsThePlayerWhereItLands) {
+    struct Case {
+        const char* name;  // as the firing weapon names it
+        float speedAfter;
+    };
+    for (Case c : {Case{"enemyrocket", 50}, Case{"enemymissile", 50}, Case{"playerrocket", 80},
+                   Case{"playermissile", 80}}) {
+        SCOPED_TRACE(c.name);
+        for (SceneObject* r : world.roots()) world.destroy(r);
+        steps(1);
+        loadArena(kWall);
+        RunState::current().carInitialSpeed = 80;
+        ObjectRef shot = shoot("test/rocketshot", {0, 0, 0}, {0, 0, -100});
+        shot->setName(c.name);
+        steps(30);
+        EXPECT_FALSE(shot);
+        EXPECT_FLOAT_EQ(RunState::current().carInitialSpeed, c.speedAfter);
+        EXPECT_EQ(booms().size(), 1u) << "it explodes either way";
     }
 }
 
@@ -392,6 +433,22 @@ TEST_F(RocketLauncherTest, LaunchesOncePerReloadAndNeverWhenEmpty) {
         EXPECT_EQ(roundsFired(), c.launches);
         EXPECT_FLOAT_EQ(launcher.ammoCount, ammo - static_cast<float>(c.launches));
     }
+}
+
+TEST_F(RocketLauncherTest, LaunchesNothingWhilePausedAndAtOnceAfterTheResume) {
+    RocketLauncher& launcher = loadLauncher("");
+    steps(30);
+    RunState::current().blnPause = true;
+    world.setTimeScale(0);
+    for (int i = 0; i < 5; ++i) {
+        launcher.Fire();
+        steps(1);
+    }
+    EXPECT_EQ(roundsFired(), 0u);
+    RunState::current().blnPause = false;
+    world.setTimeScale(1);
+    launcher.Fire();
+    EXPECT_EQ(roundsFired(), 1u);
 }
 
 TEST_F(RocketLauncherTest, LaunchesFromItsOwnShootPointAndSparesItsOwnTurret) {

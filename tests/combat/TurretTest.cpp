@@ -50,6 +50,37 @@ TEST_F(TurretTest, TargetBehindIsTurnedToAtTheRateAndFiredAtOnlyWithinTheAngle) 
     EXPECT_EQ(component<SentryGun>("turret").target.get(), &player);  // found by its tag
 }
 
+// A paused run holds the turrets: nothing is ordered to fire however well aimed they are.
+TEST_F(TurretTest, AnAimedTurretOrdersNothingWhileThePauseLasts) {
+    load(
+        "objects:\n"
+        "  - {name: player, tag: Player, position: [0, 0, -20]}\n"
+        "  - name: turret\n"
+        "    components: [SentryGun, CombatProbe]\n"
+        "    rotation: [0, 180, 0]\n");
+    const CombatProbe& probe = component<CombatProbe>("turret");
+    world.run(100);
+    ASSERT_GT(probe.fires, 0) << "aimed";
+    struct Case {
+        const char* what;
+        bool flag;
+        float scale;
+    };
+    for (Case c :
+         {Case{"paused", true, 0}, Case{"flag only", true, 1}, Case{"clock stopped", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        RunState::current().blnPause = c.flag;
+        world.setTimeScale(c.scale);
+        const int before = probe.fires;
+        world.run(20);
+        EXPECT_EQ(probe.fires, before);
+        RunState::current().blnPause = false;
+        world.setTimeScale(1);
+        world.run(1);
+        EXPECT_EQ(probe.fires, before + 1);
+    }
+}
+
 TEST_F(TurretTest, WithoutTargetItStaysAndStaysQuiet) {
     load("objects:\n  - name: turret\n    components: [SentryGun, CombatProbe]\n");
     LogCapture log;

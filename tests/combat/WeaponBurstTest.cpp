@@ -187,3 +187,94 @@ TEST_F(WeaponBurstTest, AWeaponWithoutAHudFiresWithoutComplaint) {
 
 }  // namespace
 }  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+class WeaponPutAwayTest : public WeaponFixture {
+  protected:
+    void clear() {
+        for (SceneObject* r : world.roots()) world.destroy(r);
+        steps(1);
+        roundRecords().clear();
+    }
+};
+
+// However a weapon leaves play, its automatic fire ends with it: a pooled turret brought back
+// for the next stretch of road fires only when its own zone starts it again.
+TEST_F(WeaponPutAwayTest, AutomaticFireEndsWhenTheWeaponIsPutAwayByAnyPath) {
+    struct Case {
+        const char* what;
+        void (*putAway)(World&, SceneObject& gun, MachineGun&);
+        bool stillFires;
+    };
+    const Case cases[] = {
+        {"deactivated", [](World&, SceneObject& gun, MachineGun&) { gun.setActive(false); }, false},
+        {"its holder pooled",
+         [](World&, SceneObject& gun, MachineGun&) { gun.parent()->setActive(false); }, false},
+        {"destroyed", [](World& w, SceneObject& gun, MachineGun&) { w.destroy(&gun); }, false},
+        {"only switched off", [](World&, SceneObject&, MachineGun& g) { g.setEnabled(false); },
+         true},
+        {"switched off, then pooled",
+         [](World&, SceneObject& gun, MachineGun& g) {
+             g.setEnabled(false);
+             gun.parent()->setActive(false);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        loadText(
+            "objects:\n"
+            "  - name: scriptObject\n    components: [WeaponHudProbe]\n"
+            "  - name: holder\n    children:\n"
+            "      - name: gun\n        components:\n"
+            "          - MachineGun: {bullet: test/round, bulletsLeft: 100, isPlayerBullet: "
+            "false, WaitBetweenBullets: 0.5}\n");
+        SceneObject& gun = *world.find("holder/gun");
+        MachineGun& weapon = *gun.getComponent<MachineGun>();
+        steps(1);
+        weapon.StartFiring();
+        steps(10);
+        ASSERT_EQ(roundsFired(), 1u);
+        c.putAway(world, gun, weapon);
+        steps(30);  // a call falls due while it is away
+        if (SceneObject* holder = world.findIncludingInactive("holder")) holder->setActive(true);
+        if (SceneObject* g = world.findIncludingInactive("holder/gun")) g->setActive(true);
+        steps(100);  // two seconds: four calls, had they been kept
+        EXPECT_EQ(roundsFired() > 1u, c.stillFires);
+    }
+}
+
+// A pause holds every gun: an order while paused fires nothing, and the first order after the
+// resume fires at once.
+TEST_F(WeaponPutAwayTest, NothingFiresWhileTheRunIsPaused) {
+    struct Case {
+        const char* what;
+        bool pauseFlag;
+        float timeScale;
+    };
+    for (Case c : {Case{"paused by the player", true, 0}, Case{"clock stopped", false, 0},
+                   Case{"flag only", true, 1}}) {
+        SCOPED_TRACE(c.what);
+        clear();
+        MachineGun& gun = loadGun("guntype: sentrygun, bulletsLeft: 10");
+        steps(1);
+        RunState::current().blnPause = c.pauseFlag;
+        world.setTimeScale(c.timeScale);
+        gun.Fire_Primary();
+        gun.Fire();
+        steps(20);
+        EXPECT_EQ(roundsFired(), 0u);
+        EXPECT_EQ(gun.bulletsLeft, 10);
+        RunState::current().blnPause = false;
+        world.setTimeScale(1);
+        steps(1);
+        gun.Fire_Primary();
+        EXPECT_EQ(roundsFired(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace ir::test

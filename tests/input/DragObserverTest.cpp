@@ -290,6 +290,58 @@ TEST_F(DragObserverTest, HandlersRunInOrderAddedAndRemovalTakesTheLastOccurrence
     EXPECT_EQ(e.handlerCount(), 1);
 }
 
+// A screen component whose handlers sit on buttons that outlive it (a popup's owner destroyed
+// while its buttons stay): once it is gone its handlers never run, and the events drop them.
+int g_screenPresses = 0;
+class PressCounter : public Component {
+  public:
+    void pressed(ObserverTouch&) { ++g_screenPresses; }
+};
+IR_COMPONENT(PressCounter) {}
+
+TEST_F(DragObserverTest, HandlersOfADestroyedComponentNeverRunAndAreDropped) {
+    ObserverCollider* b = button("btn", {200, 100});
+    world.run(1);
+    g_screenPresses = 0;
+    struct Case {
+        const char* what;
+        bool objectToo;
+    };
+    for (Case c : {Case{"component destroyed", false}, Case{"its object destroyed", true}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject* owner = world.createObject("screen");
+        auto* counter = owner->addComponent<PressCounter>();
+        b->TouchDown += ObserverColliderTouchEventHandler::of(counter, &PressCounter::pressed);
+        const int handlers = b->TouchDown.handlerCount();
+        const int slot = dispatcher->pressClient(*b);
+        dispatcher->releaseClient(slot);
+        EXPECT_EQ(g_screenPresses, 1);
+        if (c.objectToo)
+            world.destroy(owner);
+        else
+            world.destroy(counter);
+        world.run(1);  // freed
+        const int again = dispatcher->pressClient(*b);
+        dispatcher->releaseClient(again);
+        EXPECT_EQ(g_screenPresses, 1);
+        EXPECT_EQ(b->TouchDown.handlerCount(), handlers - 1);
+        g_screenPresses = 0;
+    }
+    EXPECT_EQ(screen.calls.size(), 8u) << "the other screen's handlers still run";
+}
+
+// A button leaves the dispatcher it registered with when it is destroyed.
+TEST_F(DragObserverTest, ADestroyedButtonLeavesItsDispatcher) {
+    ObserverCollider* kept = button("kept", {200, 100});
+    ObserverCollider* gone = button("gone", {400, 100});
+    world.run(1);
+    ASSERT_EQ(dispatcher->ObserverClients().size(), 2u);
+    world.destroy(&gone->object());
+    world.run(1);
+    ASSERT_EQ(dispatcher->ObserverClients().size(), 1u);
+    EXPECT_EQ(dispatcher->ObserverClients()[0].get(), kept);
+}
+
 TEST_F(DragObserverTest, MultiTouchMembersNotifyTheirGroupAndCanKeepQuiet) {
     button("btn", {200, 100});
     script("1 touch 0 began 200 100\n1 touch 1 began 900 500\n3 touch 0 ended 200 100\n");

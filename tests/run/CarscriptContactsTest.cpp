@@ -9,6 +9,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
+#include "run/resetobjects.h"
 #include "screens/GameplayUI.h"
 #include "tests/run/CarscriptTestSupport.h"
 
@@ -126,10 +127,35 @@ TEST_F(VehicleContactsTest, AMissileOnThreeLivesLeavesMinusTwoAndABulletOnNoneIs
     hitBy("enemybullet");
     EXPECT_EQ(RunState::current().cntPlayerLife, 0);
     EXPECT_EQ(hud().lifebar.size(), 1u);
-    // A rammed enemy vehicle still lowers life that is already gone.
+    // The HUD has had this end of life: a rammed enemy vehicle adds no second one.
     car().sendMessage(Name("DecreasePlayerLife"), 1);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 0);
+    EXPECT_EQ(hud().lifebar, std::vector<int>{5});
+}
+
+// Several contacts of one physics step after the last life went: the HUD hears of the end of
+// life once; after a save-me refilled life, hits count again.
+TEST_F(VehicleContactsTest, TheEndOfLifeIsReportedOncePerDeath) {
+    RunState::current().cntPlayerLife = 2;
+    hitBy("enemyrocket");
+    hitBy("enemymissile");
+    car().sendMessage(Name("DecreasePlayerLife"), 1);
+    vehicle().DecreasePlayerLife(2);
     EXPECT_EQ(RunState::current().cntPlayerLife, -1);
-    EXPECT_EQ(hud().lifebar, (std::vector<int>{5, 1}));
+    EXPECT_EQ(hud().lifebar, std::vector<int>{3});
+
+    RunState::current().cntPlayerLife = 4;  // the save-me's refill
+    vehicle().SaveMeBlink();
+    hitBy("enemybullet");
+    EXPECT_EQ(RunState::current().cntPlayerLife, 4) << "the blink protects";
+    run(151);
+    ASSERT_FALSE(vehicle().isBlinking);
+    hitBy("enemybullet");
+    car().sendMessage(Name("DecreasePlayerLife"), 3);
+    EXPECT_EQ(RunState::current().cntPlayerLife, 0);
+    EXPECT_EQ(hud().lifebar, (std::vector<int>{3, 1, 3}));
+    car().sendMessage(Name("DecreasePlayerLife"), 1);
+    EXPECT_EQ(hud().lifebar.size(), 3u);
 }
 
 TEST_F(VehicleContactsTest, TheStormPowerAndItsBlinkProtectTheOtherStatesDoNot) {
@@ -212,6 +238,40 @@ TEST_F(VehicleContactsTest, PickupsByNameAndTag) {
     }
 }
 
+// A pickup made for its drop is destroyed once collected; left inactive, one object per pickup
+// would pile up over a long run. A pooled one goes back to its pool for the next hand-out.
+TEST_F(VehicleContactsTest, CollectedPickupsAreDestroyedOrReturnedToTheirPool) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        const char* recycler;  // the resetobjects it carries, if any
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ammo_rocket(Clone)", "tagAmmos", "made", false},
+        {"ammo_bullet_SG(Clone)", "tagAmmos", "pooled", true},
+        {"cash0", "tagCash", "pooled", true},
+        {"cash(Clone)", "tagCash", "made", false},
+        {"ammo_life(Clone)", "tagAmmos", "made", false},
+        {"ammo_grenade(Clone)", "tagAmmos", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Collider& pickup = thing(c.name, c.tag);
+        if (*c.recycler)
+            pickup.object().addComponent<resetobjects>()->isFromPool =
+                std::string(c.recycler) == "pooled";
+        ObjectRef ref(&pickup.object());
+        vehicle().onTriggerBegin(pickup);
+        EXPECT_FALSE(ref->activeSelf()) << "out of play at once";
+        vehicle().onTriggerBegin(pickup);  // a second contact in the same step
+        run(1);
+        EXPECT_EQ(static_cast<bool>(ref), c.kept);
+    }
+    EXPECT_EQ(added("Weapon_Secondary"), 5 + 10);
+    EXPECT_EQ(added("Weapon_Primary"), 10);
+}
+
 TEST_F(VehicleContactsTest, PhaseMarkersAskTheSpawnerForTheNextPhase) {
     for (const char* marker : {"lowdiff(Clone)", "middiff(Clone)", "highdiff(Clone)", "lowdiff"})
         vehicle().onTriggerBegin(thing(marker));
@@ -262,15 +322,16 @@ TEST_F(VehicleStormTest, TwelveSecondsFastThenThreeOfBlinkOneFinishedFrameAndThe
     EXPECT_EQ(mainCam().fieldOfView, 101.0f) << "widening stops just above 100";
     EXPECT_TRUE(vehicle().isCameraShaking);
     RunState::current().carInitialSpeed = 50;  // an enemy rocket hit meanwhile
-    vehicle().startNOSPower();                 // pressing again while it runs changes nothing
+    EXPECT_FALSE(vehicle().startStormPower()) << "pressing again while it runs starts nothing";
+    EXPECT_EQ(RunState::current().stormPowerStarts, 1);
     const int running = 100 + framesIn(S::running, 1000);
-    EXPECT_NEAR(running, 600, 1);
+    EXPECT_EQ(running, 600);
     EXPECT_EQ(RunState::current().stromstatus, S::blinking);
     EXPECT_EQ(RunState::current().carInitialSpeed, 72.0f) << "the speed saved at the start";
     EXPECT_FALSE(vehicle().isCameraShaking);
     EXPECT_FALSE(named("power1").activeSelf());
 
-    EXPECT_NEAR(framesIn(S::blinking, 1000), 150, 1);
+    EXPECT_EQ(framesIn(S::blinking, 1000), 150);
     EXPECT_EQ(framesIn(S::finished, 10), 1);
     EXPECT_EQ(RunState::current().stromstatus, S::FOV);
     float fov = mainCam().fieldOfView;
@@ -282,6 +343,36 @@ TEST_F(VehicleStormTest, TwelveSecondsFastThenThreeOfBlinkOneFinishedFrameAndThe
     }
     EXPECT_EQ(RunState::current().stromstatus, S::deactive);
     EXPECT_EQ(mainCam().fieldOfView, 60.0f);
+}
+
+// The HUD charges for the storm button only when the power started: the run's stromstatus is
+// running afterwards exactly then, and the count of starts grew.
+TEST_F(VehicleStormTest, APressStartsThePowerInEveryStateButRunningAndTheEndOfTheRun) {
+    using S = carscript::StromStatus;
+    struct Case {
+        const char* what;
+        S state;
+        bool gameOver;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"deactive", S::deactive, false, true}, {"blinking", S::blinking, false, true},
+        {"finished", S::finished, false, true}, {"FOV", S::FOV, false, true},
+        {"running", S::running, false, false},  {"game over", S::deactive, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunState::current().stromstatus = c.state;
+        RunState::current().isGameOver = c.gameOver;
+        RunState::current().carInitialSpeed = 66;
+        const int starts = RunState::current().stormPowerStarts;
+        car().sendMessage(Name("startNOSPower"));
+        EXPECT_EQ(RunState::current().stromstatus, c.starts ? S::running : c.state);
+        EXPECT_EQ(RunState::current().stormPowerStarts, starts + (c.starts ? 1 : 0));
+        EXPECT_EQ(RunState::current().carInitialSpeed, c.starts ? 150.0f : 66.0f);
+        RunState::current().isGameOver = false;
+        vehicle().fStromPowerStartTimer = 0;
+    }
 }
 
 TEST_F(VehicleStormTest, ASaveMeAtTheNormalViewEndsOneDegreeNarrower) {
@@ -328,6 +419,22 @@ TEST_F(VehicleStormTest, PausedFramesNeitherBlinkNorCountTheStorm) {
     EXPECT_NEAR(vehicle().fStromPowerStartTimer, timer + 0.02f, 1e-5f);
 }
 
+// The intro drives at 40 and hands over at 60: a power started then would be overwritten at the
+// hand-over and restore 40 afterwards. It is refused, and the run drives at 60 after the intro.
+TEST_F(VehicleContactsTest, TheStormPowerIsRefusedDuringTheIntro) {
+    ASSERT_TRUE(RunState::current().isStartingScenario);
+    EXPECT_FALSE(vehicle().startStormPower());
+    car().sendMessage(Name("startNOSPower"));
+    EXPECT_EQ(RunState::current().stromstatus, StromStatus::deactive);
+    EXPECT_EQ(RunState::current().stormPowerStarts, 0);
+    EXPECT_FALSE(named("power1").activeSelf());
+    run(214);
+    ASSERT_FALSE(RunState::current().isStartingScenario);
+    run(15 * 50);
+    EXPECT_EQ(RunState::current().stromstatus, StromStatus::deactive);
+    EXPECT_EQ(RunState::current().carInitialSpeed, 60.0f);
+}
+
 // --- the explosion and the death ---
 
 TEST_F(VehicleTest, TheDeathExplosionNamedInTheSceneComesOnAQuarterSecondAfterStart) {
@@ -364,6 +471,48 @@ TEST_F(VehicleTest, TheDeathExplosionNamedInTheSceneComesOnAQuarterSecondAfterSt
     EXPECT_EQ(fire->position(), Vec3(2, 1.5f, -300));
     run(51);
     EXPECT_FALSE(named("shot1").getComponent<Camera>()->enabled());
+}
+
+int fires(const World& world) {
+    int n = 0;
+    for (const SceneObject* r : world.roots())
+        if (r->name() == "fireafterexplosion(Clone)") ++n;
+    return n;
+}
+
+TEST_F(VehicleTest, TheVehicleDiesOnceHoweverOftenItIsKilled) {
+    content.write("resources/Prefabs/Effects/explosions/fireafterexplosion.yaml",
+                  "name: fireafterexplosion\n");
+    load(runScene());
+    run(1);
+    vehicle().KillPlayer();
+    run(10);
+    car().sendMessage(Name("KillPlayer"));
+    run(150);
+    EXPECT_EQ(fires(world), 1);
+}
+
+// The real HUD on a vehicle with one life and no cash for a save-me: an enemy rocket ends the
+// run, and a ramming in the same physics step neither kills the vehicle again nor makes the HUD
+// count a second end of life.
+TEST_F(VehicleTest, ARammingInTheStepOfTheLastHitAddsNoSecondDeath) {
+    content.write("resources/Prefabs/Effects/explosions/fireafterexplosion.yaml",
+                  "name: fireafterexplosion\n");
+    settings_->setInt(keys::totalcash, 0);
+    load(runScene("", "carscript", false, "[GameplayUI]"));
+    run(1);
+    GameplayUI& ui = *named("scriptObject").getComponent<GameplayUI>();
+    RunState::current().cntPlayerLife = 1;
+    Collision k;
+    k.object = world.createObject("enemyrocket");
+    vehicle().onCollisionBegin(k);
+    ASSERT_TRUE(RunState::current().isGameOver);
+    car().sendMessage(Name("DecreasePlayerLife"), 1);
+    vehicle().onCollisionBegin(k);
+    EXPECT_EQ(ui.countSaveme, 1);
+    EXPECT_EQ(RunState::current().cntPlayerLife, -2);
+    run(150);
+    EXPECT_EQ(fires(world), 1);
 }
 
 }  // namespace

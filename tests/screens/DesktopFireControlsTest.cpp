@@ -100,7 +100,8 @@ TEST(DesktopFireControlsTest, NothingFiresDuringTheStormThePauseOrAfterTheRun) {
 }
 
 // N is the storm button: it starts the storm power and charges for it when the cash covers the
-// price, and does nothing otherwise or while the run is paused.
+// price, and does nothing otherwise or while the run is paused. Pressed after the intro, which
+// refuses the power.
 TEST(DesktopFireControlsTest, NBuysTheStormPowerWhenTheCashCoversIt) {
     struct Case {
         const char* what;
@@ -116,9 +117,10 @@ TEST(DesktopFireControlsTest, NBuysTheStormPowerWhenTheCashCoversIt) {
         {"paused", 500, true, false, 500},
     };
     for (const Case& c : cases) {
-        FireRig rig("3 key n down\n4 key n up\n");
+        FireRig rig("220 key n down\n221 key n up\n");
         Settings::current().setInt(keys::totalcash, c.cash);
-        rig.run(2);
+        rig.run(219);
+        ASSERT_FALSE(RunState::current().isStartingScenario) << c.what;
         if (c.paused) rig.hud().doPause();
         rig.run(5);
         EXPECT_EQ(RunState::current().stromstatus == StromStatus::running, c.storm) << c.what;

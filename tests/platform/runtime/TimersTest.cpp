@@ -73,6 +73,40 @@ TEST_F(TimersTest, CallsAreDroppedWithTheirComponent) {
     EXPECT_EQ(countOf("a:Ping"), 0);
 }
 
+// Destroys its target in its frame hook, before the frame's delayed calls and tweens.
+class Doomsayer : public Component {
+  public:
+    ObjectRef target;
+    void onFrame() {
+        if (SceneObject* t = target.get()) world().destroy(t);
+    }
+};
+IR_COMPONENT(Doomsayer) {}
+
+// An object destroyed in a frame is gone for its delayed calls from that moment, though it is
+// freed only at the end of the frame.
+TEST_F(TimersTest, ACallDueInTheFrameItsObjectIsDestroyedDoesNotRun) {
+    struct Case {
+        const char* what;
+        float interval;  // < 0: a single call
+    };
+    for (Case c : {Case{"single", -1}, Case{"repeating", 0.02f}}) {
+        SCOPED_TRACE(c.what);
+        events().clear();
+        Probe* p = make("a");
+        if (c.interval < 0)
+            p->invoke(ping, 0.02f);
+        else
+            p->invokeRepeating(ping, 0.02f, c.interval);
+        world.createObject("doom")->addComponent<Doomsayer>()->target = &p->object();
+        world.run(3);
+        EXPECT_EQ(countOf("a:Ping"), 0);
+        EXPECT_EQ(countOf("a:destroy"), 1);
+        world.destroy(world.find("doom"));
+        world.run(1);
+    }
+}
+
 TEST_F(TimersTest, UnknownOperationIsLoggedAtScheduling) {
     Probe* p = make("a");
     LogCapture log;

@@ -357,6 +357,45 @@ TEST_F(TweenTest, GoneCompletionTargetGetsNothing) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Destroys its target in its frame hook, before the frame's tween phase.
+class TweenDoom : public Component {
+  public:
+    ObjectRef target;
+    void onFrame() {
+        if (SceneObject* t = target.get()) world().destroy(t);
+    }
+};
+IR_COMPONENT(TweenDoom) {}
+
+// Keeps what it received where a test can read it after the component is freed.
+std::vector<int> g_doomedCalls;
+class DoomedListener : public Component {
+  public:
+    void Done(int n) { g_doomedCalls.push_back(n); }
+};
+IR_COMPONENT(DoomedListener) {
+    c.op("Done", &DoomedListener::Done);
+}
+
+// A completion falling in the frame its receiver's object was destroyed reaches nobody: the
+// object is gone for the game from that moment, though freed only at the end of the frame.
+TEST_F(TweenTest, ACompletionInTheFrameItsTargetIsDestroyedReachesNobody) {
+    SceneObject& o = make("box");
+    SceneObject& menu = make("menu");
+    menu.addComponent<DoomedListener>();
+    g_doomedCalls.clear();
+    Tween::moveTo(
+        o, Vec3(1),
+        {.time = 0.1f, .onComplete = "Done", .onCompleteTarget = &menu, .onCompleteParams = 3});
+    world.run(4);
+    world.createObject("doom")->addComponent<TweenDoom>()->target = &menu;
+    LogCapture log;
+    world.step();
+    EXPECT_TRUE(g_doomedCalls.empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(o.position(), Vec3(1));
+}
+
 TEST_F(TweenTest, BadOptionsAreRefusedWithALogLine) {
     SceneObject& o = make("box");
     struct Case {
