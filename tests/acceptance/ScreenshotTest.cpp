@@ -44,7 +44,12 @@ TEST(Screenshot, SigtermEndsAWindowRunSaved) {
     std::filesystem::remove_all(data);
     std::string cmd = std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + IRONROAD_BINARY + " --content " +
                       IRONROAD_SOURCE_DIR + " --data-dir " + data +
-                      " --scene Sample --window 320x180 > /dev/null 2>&1 & pid=$!; sleep 3; "
+                      " --scene Sample --window 320x180 > /dev/null 2>&1 & pid=$!; "
+                      // Signalled once the window runs (its store is open), however loaded the
+                      // machine: a fixed sleep sent it before start-up had finished.
+                      "for i in $(seq 600); do [ -e " +
+                      data +
+                      "/settings.db ] && break; sleep 0.1; done; sleep 1; "
                       "kill -TERM $pid; wait $pid; exit $?";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));

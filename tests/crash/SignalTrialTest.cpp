@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/settings/TempDir.h"
 
@@ -98,9 +99,16 @@ TEST_P(StopTrial, EndsSavedWithAWholeTraceAndItsExitStatus) {
             const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) dup2(err, STDERR_FILENO);
             const std::string seed = std::to_string(run + 1);
-            execl(IRONROAD_BINARY, IRONROAD_BINARY, "--headless", "--scene", "GamePlay",
-                  "--autoplay", "--content", IRONROAD_SOURCE_DIR, "--data-dir", data.c_str(),
-                  "--trace", trace.c_str(), "--seed", seed.c_str(), static_cast<char*>(nullptr));
+            // A run writes to stdout only at a game over, which a paid save-me puts off past
+            // the trial's patience on a slow build; debug lines write at every shot.
+            std::vector<const char*> args = {IRONROAD_BINARY,     "--headless",  "--scene",
+                                             "GamePlay",          "--autoplay",  "--content",
+                                             IRONROAD_SOURCE_DIR, "--data-dir",  data.c_str(),
+                                             "--trace",           trace.c_str(), "--seed",
+                                             seed.c_str()};
+            if (c.stop == Stop::ClosedStdout) args.push_back("--verbose");
+            args.push_back(nullptr);
+            execv(IRONROAD_BINARY, const_cast<char* const*>(args.data()));
             _exit(127);
         }
         close(fds[1]);
