@@ -4,8 +4,11 @@
 #include <string>
 
 #include "combat/MachineGun.h"
+#include "core/CommonFunctions.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/services/StandInAds.h"
 #include "screens/GameplayUI.h"
 #include "tests/run/CarscriptTestSupport.h"
 
@@ -78,6 +81,22 @@ inline std::string hudScene(const HudOptions& o = {}) {
         components: [{MachineGun: {guntype: rocketlauncher}}])";
     return runScene(objects, vehicle, false, "[{GameplayUI: {" + fields + "}}]");
 }
+
+// A rig whose two ad networks are the desktop's stand-ins, filling every request.
+struct AdsRig : VehicleRig {
+    static StandInAds::Config filling() {
+        StandInAds::Config c;
+        c.ready = true;
+        return c;
+    }
+    AdsRig() : ads(world, queue, filling()) {
+        CommonFunctions::resetAds();
+        ads.install();
+    }
+    ~AdsRig() { CommonFunctions::resetAds(); }
+    MainThreadQueue queue{world};
+    StandInAds ads;
+};
 
 class HudTest : public ::testing::Test, public VehicleRig {
   protected:
