@@ -97,6 +97,12 @@ def chip(name, pos, w, h):
     return quad(name, pos, w, h, "materials/screens/hud_chip")
 
 
+def centred(o):
+    """Lines of text centred on each other, not only as a block."""
+    o.comps[0]["TextMesh"]["alignment"] = "center"
+    return o
+
+
 def hidden(o):
     o.active = False
     return o
@@ -288,10 +294,10 @@ def saveme_popup():
 
 def message_popup():
     kids = [
-        text("message", [0, 1.6, -0.3], "", 1.1, FONT_WHITE),
-        button("btnMessageOK", [0, -3.6, -0.3], 7, 2.8, "green", "OK", 1.3, hint="Enter"),
+        centred(text("message", [0, 2.2, -0.3], "", 1.1, FONT_WHITE)),
+        button("btnMessageOK", [0, -4.2, -0.3], 7, 2.8, "green", "OK", 1.3, hint="Enter"),
     ]
-    return panel("popup_message", [100, 0, POPUP_Z], 16, 12, kids)
+    return panel("popup_message", [100, 0, POPUP_Z], 16, 13, kids)
 
 
 def shop_popup(ammo, title, offers):
@@ -310,7 +316,7 @@ def shop_popup(ammo, title, offers):
 def inapp_popup():
     kids = [
         text("title", [0, 5.3, -0.3], "Purchase Ammo", 1.4, GOLD),
-        text("msg", [0, 1.3, -0.3], "", 0.95, FONT_WHITE),
+        centred(text("msg", [0, 1.3, -0.3], "", 0.95, FONT_WHITE)),
         button("btnOk", [-4.0, -4.6, -0.3], 7, 2.8, "green", "BUY", 1.1, hint="Enter"),
         button("btnCancel", [4.0, -4.6, -0.3], 7, 2.8, "grey", "CANCEL", 1.1, hint="Esc"),
     ]
