@@ -8,7 +8,6 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
-#include "platform/tween/Tween.h"
 #include "screens/AutomaticPositioning1.h"
 #include "screens/GameplayUI.h"
 
@@ -26,8 +25,8 @@ IR_COMPONENT(HudScreen) {
 void HudScreen::onStart() {
     width_ = App::screenWidth();
     height_ = App::screenHeight();
-    if (SceneObject* flash = hitFlash.get())
-        if (Tween::setAlpha) Tween::setAlpha(*flash, 0);
+    if (SceneObject* flash = hitFlash.get()) flash_ = flash->getComponent<Renderer>();
+    setFlashAlpha(0);
     if (SceneObject* panel = stormPanel.get()) panel->setActive(false);
     fitFlash();
 }
@@ -47,15 +46,25 @@ void HudScreen::onFrame() {
         followScreen();
     }
     showStorm();
+    if (flashLeft_ > 0) {
+        flashLeft_ = std::fmax(0.0f, flashLeft_ - Time::unscaledDeltaTime());
+        const float t = flashLeft_ / kFlashSeconds;
+        setFlashAlpha(kFlashAlpha * t * t);
+    }
 }
 
 void HudScreen::showHit() {
-    SceneObject* flash = hitFlash.get();
-    if (!flash || !Tween::setAlpha || !Tween::setAlpha(*flash, kFlashAlpha)) return;
-    // Unscaled: a hit that ends the run still flashes while the save-me offer holds time.
-    Tween::fadeTo(
-        *flash, 0,
-        TweenOptions{.time = kFlashSeconds, .easing = Ease::easeInQuad, .ignoreTimeScale = true});
+    flashLeft_ = kFlashSeconds;
+    setFlashAlpha(kFlashAlpha);
+}
+
+void HudScreen::setFlashAlpha(float alpha) {
+    Renderer* r = flash_.get();
+    Material* m = r ? r->material() : nullptr;
+    if (!m) return;
+    glm::vec4 c = m->mainColor();
+    c.a = alpha;
+    m->setMainColor(c);
 }
 
 void HudScreen::followScreen() {

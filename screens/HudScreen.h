@@ -4,9 +4,11 @@
 // kept on the screen's edges when the window changes shape (the anchoring components place
 // once; here they place again, and the HUD moves its reload buttons after them).
 //
-// The flash is one quad as wide as the widest screen and faded on unscaled time; the storm
-// text is rebuilt only when the whole second it shows changes.
+// The flash is one quad sized to the screen, faded here on unscaled time (a hit that ends the run
+// flashes while the save-me offer holds time); the storm text is rebuilt only when the whole
+// second it shows changes. Nothing here allocates in a frame.
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
@@ -37,7 +39,10 @@ class HudScreen : public Component {
   private:
     void showStorm();
     void fitFlash();
+    void setFlashAlpha(float alpha);
 
+    Ref<Renderer> flash_;
+    float flashLeft_ = 0;  // seconds of the fade still to run
     int width_ = 0, height_ = 0;
     float stormElapsed_ = 0;
     int shownSeconds_ = -1;  // -1: the storm panel is hidden
