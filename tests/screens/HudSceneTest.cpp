@@ -9,6 +9,8 @@
 #include "core/SettingsKeys.h"
 #include "input/ObserverCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/runtime/Time.h"
 #include "screens/AutomaticPositioning1.h"
 #include "screens/GameplayUI.h"
@@ -154,6 +156,39 @@ TEST(HudScene, ARunPlayedToGameOverStartsAgainFromThePanel) {
     EXPECT_FALSE(RunState::current().isGameOver);
     EXPECT_EQ(r.component<GameplayUI>("scriptObject").openPopup(), "");
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace ir::test
+
+namespace ir::test {
+namespace {
+
+// A hit shows at once at the screen's edge and fades within half a second, also while the time
+// is held; the storm power's seconds count down on the screen while it runs, then go.
+TEST(HudScene, AHitFlashesTheEdgeAndTheStormShowsItsSecondsLeft) {
+    HudRun r;
+    r.run(250);
+    const Renderer& flash = r.component<Renderer>("GUI/hitflash");
+    EXPECT_EQ(flash.drawnMaterial()->mainColor().a, 0.0f);
+    r.named("playertruck").sendMessage(Name("DecreasePlayerLife"), 1);
+    EXPECT_GT(flash.drawnMaterial()->mainColor().a, 0.5f);
+    r.hud().doPause();
+    r.run(25);
+    EXPECT_EQ(flash.drawnMaterial()->mainColor().a, 0.0f);
+    r.hud().doResume();
+
+    r.hud().pressButton("btnNOS");
+    ASSERT_EQ(RunState::current().stromstatus, StromStatus::running);
+    r.run(1);
+    const SceneObject& panel = r.named("GUI/storm");
+    const TextMesh& seconds = r.component<TextMesh>("GUI/storm/seconds");
+    EXPECT_TRUE(panel.activeSelf());
+    EXPECT_EQ(seconds.text, "12 s");
+    r.run(250);
+    EXPECT_EQ(seconds.text, "7 s");
+    r.run(400);
+    EXPECT_FALSE(panel.activeSelf());
 }
 
 }  // namespace
