@@ -47,7 +47,15 @@ std::string usage() {
            "                        (default none); rewarded videos show a placeholder\n"
            "  --verbose             also print debug lines (a line per shot, per contact);\n"
            "                        the environment variable IRONROAD_LOG=debug does the same\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "\n"
+           "--input must be a regular file of at most 64 MB; --trace and --screenshot files that\n"
+           "cannot be written are refused at start.\n"
+           "SIGINT (Ctrl+C) or SIGTERM ends a run at the end of its frame, saved as at quit, the\n"
+           "trace complete; a second one ends it at once.\n"
+           "exit status: 0 done; 1 the run or an output failed; 2 a bad command line or input\n"
+           "script; 130 stopped by SIGINT; 143 stopped by SIGTERM; 141 headless run whose\n"
+           "standard output was closed (a pipe reader went away)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

@@ -1,8 +1,13 @@
 // ironroad: parses the command line, picks the backends once, loads the first scene and runs the
 // frame loop (headless: as fast as it goes; in a window: paced by the display).
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +42,72 @@
 
 namespace ir::app {
 namespace {
+
+// SIGINT or SIGTERM received: the run ends at the end of the frame, saved, with 128 + the signal.
+volatile std::sig_atomic_t g_stopSignal = 0;
+// Headless, a closed standard output ends the run the same way (the reader is gone).
+constexpr int kExitStdoutClosed = 128 + SIGPIPE;
+
+extern "C" void onStopSignal(int sig) {
+    if (g_stopSignal != 0) {  // a second one: at once, as without a handler
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+void installSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // A closed pipe shows as a failed write, reported once, instead of killing the run unsaved.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The run's outputs and whether writing them failed (each said once).
+struct Outputs {
+    std::ofstream trace;
+    std::string tracePath;
+    bool traceFailed = false;
+    bool stdoutFailed = false;
+};
+
+void traceWriteFailed(Outputs& out) {
+    if (out.traceFailed) return;
+    const int err = errno;
+    out.traceFailed = true;
+    std::fprintf(stderr, "ironroad: cannot write the trace file %s (%s); the trace stops here\n",
+                 out.tracePath.c_str(), err ? std::strerror(err) : "write failed");
+    out.trace.close();
+}
+
+// A file the run will write: refused at start (one line) when it cannot be written.
+bool outputWritable(const std::string& path, const char* option) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    std::string why;
+    if (fs::is_directory(st)) {
+        why = "it is a folder";
+    } else if (fs::exists(st)) {
+        if (::access(path.c_str(), W_OK) != 0) why = std::strerror(errno);
+    } else {
+        fs::path dir = fs::path(path).parent_path();
+        if (dir.empty()) dir = ".";
+        if (!fs::is_directory(dir, ec))
+            why = "its folder " + dir.string() + " does not exist";
+        else if (::access(dir.c_str(), W_OK) != 0)
+            why = "its folder " + dir.string() + ": " + std::strerror(errno);
+    }
+    if (why.empty()) return true;
+    std::fprintf(stderr, "ironroad: %s %s cannot be written: %s\n", option, path.c_str(),
+                 why.c_str());
+    return false;
+}
 
 // The scenes the game may open on, most complete first.
 const char* const kFirstScenes[] = {"Splash", "MainMenu", "GamePlay", "Showcase", "Sample"};
@@ -73,31 +144,49 @@ class SettingsFlush : public Subsystem {
     void sceneUnloading(World&) override { Settings::current().save(); }
 };
 
-// One trace line after each game frame; false when the world asks the game to end.
-bool afterFrame(World& world, std::ofstream& trace, TraceLine& line, int& code) {
-    if (trace.is_open()) {
+// One trace line after each game frame; false when the world asks the game to end, a stop
+// signal came, or (headless) standard output closed.
+bool afterFrame(const Options& o, World& world, Outputs& out, TraceLine& line, int& code) {
+    if (out.trace.is_open()) {
         writeTraceLine(world, line);
-        trace << '{' << line.text() << "}\n";
+        errno = 0;
+        out.trace << '{' << line.text() << "}\n";
+        if (!out.trace) traceWriteFailed(out);
     }
     if (!world.fatalError().empty()) {
         std::fprintf(stderr, "ironroad: %s\n", world.fatalError().c_str());
         code = 1;
         return false;
     }
+    if (g_stopSignal != 0) {
+        code = 128 + g_stopSignal;
+        return false;
+    }
+    // Lines reach a pipe reader frame by frame, and a reader gone is noticed at once.
+    std::fflush(stdout);
+    if (!out.stdoutFailed && std::ferror(stdout)) {
+        out.stdoutFailed = true;
+        std::fprintf(stderr, "ironroad: standard output cannot be written (closed pipe?)%s\n",
+                     o.headless ? "; the run ends" : "; its lines are dropped");
+        if (o.headless) {
+            code = kExitStdoutClosed;
+            return false;
+        }
+    }
     return !App::quitRequested();
 }
 
-int runHeadless(const Options& o, World& world, std::ofstream& trace) {
+int runHeadless(const Options& o, World& world, Outputs& out) {
     TraceLine line;
     int code = 0;
     for (long long frame = 0; !o.frames || frame < *o.frames; ++frame) {
         world.step();
-        if (!afterFrame(world, trace, line, code)) return code;
+        if (!afterFrame(o, world, out, line, code)) return code;
     }
     return 0;
 }
 
-int runWindow(const Options& o, World& world, std::ofstream& trace, InputSystem& input) {
+int runWindow(const Options& o, World& world, Outputs& out, InputSystem& input) {
     WindowLoop loop(o, world);
     if (!loop.open()) return 1;
     SdlServices services(loop.sdlWindow());
@@ -116,13 +205,25 @@ int runWindow(const Options& o, World& world, std::ofstream& trace, InputSystem&
     });
     TraceLine line;
     int code = 0;
-    bool ok = loop.run([&] { return afterFrame(world, trace, line, code); });
+    bool ok = loop.run([&] { return afterFrame(o, world, out, line, code); });
     input.setSource(nullptr);  // before the window it reads goes
     App::setBackend(nullptr);  // the services go with this frame
     return ok ? code : 1;
 }
 
 int run(const Options& o, const char* argv0) {
+    Outputs out;
+    if (!o.traceFile.empty()) {
+        if (!outputWritable(o.traceFile, "--trace")) return 1;
+        out.tracePath = o.traceFile;
+        out.trace.open(o.traceFile, std::ios::trunc);
+        if (!out.trace) {
+            std::fprintf(stderr, "ironroad: --trace %s cannot be written: %s\n",
+                         o.traceFile.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    if (!o.screenshotFile.empty() && !outputWritable(o.screenshotFile, "--screenshot")) return 1;
     std::vector<ScriptedEvent> script;
     if (!o.inputFile.empty()) {
         std::string error = loadInputScript(o.inputFile, script);
@@ -171,15 +272,6 @@ int run(const Options& o, const char* argv0) {
                                         : openWindowAudioDevice());
     headlessServices.setScreenSize(o.windowWidth, o.windowHeight);
 
-    std::ofstream trace;
-    if (!o.traceFile.empty()) {
-        trace.open(o.traceFile, std::ios::trunc);
-        if (!trace) {
-            std::fprintf(stderr, "ironroad: cannot write the trace file %s\n", o.traceFile.c_str());
-            return 1;
-        }
-    }
-
     std::string scene = o.scene.empty() ? firstScene(world) : o.scene;
     std::string error;
     if (!world.loadSceneNow(scene, &error)) {
@@ -187,20 +279,29 @@ int run(const Options& o, const char* argv0) {
         return 1;
     }
 
-    int code = o.headless ? runHeadless(o, world, trace) : runWindow(o, world, trace, input);
+    int code = o.headless ? runHeadless(o, world, out) : runWindow(o, world, out, input);
     App::setBackend(nullptr);
     Social::setBackend(nullptr);
     CommonFunctions::resetAds();  // the ad objects go before their networks
-    if (code != 0) return code;
+    // A run stopped by a signal or a closed output ends as at quit: saved, the trace complete.
+    const bool stopped = code > 128;
+    if (code != 0 && !stopped) return code;
     settings->save();
+    if (out.trace.is_open()) {
+        errno = 0;
+        out.trace.close();
+        if (out.trace.fail()) traceWriteFailed(out);
+    }
     Settings::setCurrent(nullptr);
-    return 0;
+    if (code == 0 && out.traceFailed) code = 1;
+    return code;
 }
 
 }  // namespace
 }  // namespace ir::app
 
 int main(int argc, char** argv) {
+    ir::app::installSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     ir::app::ParseResult parsed = ir::app::parseCommandLine(args);
     if (!parsed.error.empty()) {

@@ -21,6 +21,13 @@
 namespace ir {
 namespace {
 
+// Button i of a grid of 10 columns, 120 x 70 pixels apart; z varies so the sort has work.
+Vec3 gridPlace(int i) {
+    const int column = i % 10, row = i / 10;
+    return {100.0f + 120.0f * static_cast<float>(column), 100.0f + 70.0f * static_cast<float>(row),
+            static_cast<float>(i % 3)};
+}
+
 // Fingers 1..k held and moving in circles; finger 0 taps the first button every frame.
 class MovingFingers : public InputSource {
   public:
@@ -65,8 +72,7 @@ void BM_DispatcherFrame(benchmark::State& state) {
     for (int i = 0; i < buttons; ++i) {
         SceneObject* o = world.createObject("btn");
         // A grid of 100 x 50 buttons, the first under the tap; z varies so the sort has work.
-        o->setPosition({100.0f + 120.0f * static_cast<float>(i % 10),
-                        100.0f + 70.0f * static_cast<float>(i / 10), static_cast<float>(i % 3)});
+        o->setPosition(gridPlace(i));
         auto* b = o->addComponent<ObserverCollider>();
         b->ColliderSize = {100, 50, 1};
         b->TouchDown += ObserverColliderTouchEventHandler::of(&screen, &Counter::on);
@@ -108,8 +114,7 @@ void BM_HitTest(benchmark::State& state) {
     dispatcher->Cam = Ref<Camera>(cam);
     for (int i = 0; i < buttons; ++i) {
         SceneObject* o = world.createObject("btn");
-        o->setPosition({100.0f + 120.0f * static_cast<float>(i % 10),
-                        100.0f + 70.0f * static_cast<float>(i / 10), static_cast<float>(i % 3)});
+        o->setPosition(gridPlace(i));
         o->addComponent<ObserverCollider>()->ColliderSize = {100, 50, 1};
     }
     world.run(1);

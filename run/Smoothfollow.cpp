@@ -14,11 +14,6 @@ ObjectRef Smoothfollow::mycontroller;
 
 namespace {
 
-struct Placement {
-    float distance, height;
-};
-// Bigger vehicles get the camera further back and higher, by vehicle index.
-constexpr Placement kPerVehicle[] = {{14, 8}, {16, 9}, {19, 11}, {21, 13}};
 constexpr Vec3 kAngles{18, 180, 0};
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
+#include "core/StoredCounters.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -105,8 +106,7 @@ void carscript::onCreate() {
     state.destroyedThisRun = 0;  // a new vehicle is a new run
     App::setSleepTimeout(SleepTimeout::NeverSleep);
     run().stromstatus = StromStatus::deactive;
-    Settings& settings = Settings::current();
-    settings.setInt(keys::totalfights, settings.getInt(keys::totalfights) + 1);
+    counters::add(keys::totalfights, 1);
     run().isTruckCrashed = false;
     run().isStartingScenario = true;
 
@@ -410,8 +410,7 @@ void carscript::DecreasePlayerLife(int damage) {
 }
 
 void carscript::addPoints() {
-    Settings& settings = Settings::current();
-    settings.setInt(keys::totalcash, settings.getInt(keys::totalcash) + cashValueIncrement);
+    counters::add(keys::totalcash, cashValueIncrement);
 }
 
 void carscript::setFlicker(bool enabled) {

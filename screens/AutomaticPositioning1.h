@@ -28,8 +28,6 @@ class AutomaticPositioning1 : public Component {
     // same place instead of moving further out each time.
     void SetPos();
 
-    virtual ~AutomaticPositioning1() = default;
-
   protected:
     // After the sideways move, before the placement is marked done.
     virtual void placed() {}

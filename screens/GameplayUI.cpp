@@ -11,6 +11,7 @@
 #include "core/RunState.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
+#include "core/StoredCounters.h"
 #include "input/FocusNavigator.h"
 #include "input/ObserverCollider.h"
 #include "platform/audio/AudioListener.h"
@@ -25,6 +26,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
+#include "platform/services/Ads.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
 #include "screens/HudScreen.h"
@@ -153,7 +155,7 @@ int selectedVehicle() {
 }
 
 int storedCash() {
-    return Settings::current().getInt(keys::totalcash);
+    return counters::cash();
 }
 
 // Writes a number without touching the heap (the counters are rebuilt while the run plays).
@@ -940,6 +942,8 @@ Routine GameplayUI::WaitForGameOver() {
     setPopupBackground(true);
     co_await wait(kGameOverDelay);
     // Never interrupts on the desktop: its stand-in ad opens and closes at once.
+    if (!AdNetworks::primary() && !AdNetworks::secondary())
+        log::plain("ShowFullScreenAds: no advertising network on this platform");
     CommonFunctions::ShowFullScreenAds();
     if (SceneObject* panel = goGameOverObjects.get()) {
         panel->setActive(true);
@@ -1027,7 +1031,8 @@ void GameplayUI::BuyStormPower() {
 bool GameplayUI::charge(int cash) {
     const int now = storedCash();
     if (cash < 0 || now < cash) return false;
-    Settings::current().setInt(keys::totalcash, now - cash);
+    // By the change, so cash earned meanwhile by another copy of the game on this folder stays.
+    counters::add(keys::totalcash, -cash);
     return true;
 }
 

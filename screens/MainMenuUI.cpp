@@ -1,5 +1,6 @@
 #include "screens/MainMenuUI.h"
 
+#include "core/CommonFunctions.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -13,7 +14,7 @@
 #include "platform/services/App.h"
 #include "platform/settings/Settings.h"
 #include "screens/CompanySplash.h"
-#include "screens/ScreenServices.h"
+#include "services/GS.h"
 
 namespace ir {
 
@@ -24,6 +25,7 @@ IR_COMPONENT(MainMenuUI) {
     c.field("soundOn", &MainMenuUI::soundOn);
     c.field("soundOff", &MainMenuUI::soundOff);
     c.field("goQuitPopup", &MainMenuUI::goQuitPopup);
+    c.field("navigator", &MainMenuUI::navigator);
 }
 
 namespace {
@@ -38,16 +40,6 @@ bool isQuitButton(std::string_view name) {
 std::string address(const char* key, const char* builtIn) {
     std::string stored = Settings::current().getString(key);
     return stored.empty() ? std::string(builtIn) : stored;
-}
-
-void logSignIn(const screens::SignInResult& r) {
-    if (!r.success) {
-        log::plain("Authentication failed");
-        return;
-    }
-    log::plain("Authentication successful");
-    log::plain("Username: " + r.userName + "\nUser ID: " + r.userId +
-               "\nIsUnderage: " + (r.underage ? "True" : "False"));
 }
 
 }  // namespace
@@ -67,10 +59,14 @@ void MainMenuUI::onCreate() {
     screens::forbidPortrait();
     Settings& s = Settings::current();
     if (!s.hasKey(keys::totalcash)) s.setInt(keys::totalcash, kFirstCash);
+    CommonFunctions::initAdNetworks();
 }
 
 void MainMenuUI::onStart() {
-    screens::screenServices().signIn(logSignIn);
+    CommonFunctions::initAds();
+    GS::authenticateLocalUser();
+    CommonFunctions::showBannerAds();
+    CommonFunctions::RequestFullScreenAds();
 
     arrSounds.assign(length, {});
     for (int i = 0; i < length; ++i)
@@ -85,47 +81,44 @@ void MainMenuUI::onStart() {
     blnSound = s.getInt(keys::GameSound) == 1;
     applySound();
 
-    focus_.setButtons(allColliders);
-    focus_.focus("btnPlay");
-    if (SceneObject* popup = goQuitPopup.get()) {
-        popupFocus_.setButtons({popup->find("btnQuitYes"), popup->find("btnQuitNo")});
-        popup->setActive(false);
-    }
+    menuButtons_ = screens::attachButtons(allColliders, this);
+    if (SceneObject* popup = goQuitPopup.get()) popup->setActive(false);
+    focusButtons(menuButtons_, "btnPlay");
 }
 
-// --- keys: each acts on its press, so a key still held from the last screen does nothing ---
+// --- keys: Escape on its press; the navigator moves the highlight and presses buttons ---
 
 void MainMenuUI::onFrame() {
-    if (exit_.requested()) return;
-    screens::ButtonFocus& f = blnpopup ? popupFocus_ : focus_;
-    if (Input::getKeyDown(Key::Escape)) {
-        showQuitPopup(!blnpopup);
-    } else if (Input::getKeyDown(Key::Return)) {
-        if (SceneObject* b = f.focused()) press(b->name());
-    } else if (Input::getKeyDown(Key::Right) || Input::getKeyDown(Key::Down)) {
-        f.move(1);
-    } else if (Input::getKeyDown(Key::Left) || Input::getKeyDown(Key::Up)) {
-        f.move(-1);
-    }
-}
-
-void MainMenuUI::press(const std::string& name) {
-    processButtonsDown(name);
-    processButtonsUp(name);
+    if (exit_.requested() || CommonFunctions::isShowingAd()) return;
+    if (Input::getKeyDown(Key::Escape)) showQuitPopup(!blnpopup);
 }
 
 // --- buttons ---
 
+void MainMenuUI::processButtonsDown(ObserverTouch& source) {
+    processButtonsDown(screens::touchedName(source));
+}
+
+void MainMenuUI::processButtonsUp(ObserverTouch& source) {
+    if (source.Cancelled) {  // the window lost focus: no press
+        if (ObserverCollider* b = source.TouchCollider.get()) screens::tintReleased(&b->object());
+        return;
+    }
+    processButtonsUp(screens::touchedName(source));
+}
+
 void MainMenuUI::processButtonsDown(std::string_view name) {
-    if (exit_.requested()) return;
-    screens::tintPressed(button(name));
+    if (exit_.requested() || CommonFunctions::isShowingAd()) return;
+    ObserverCollider* b = screens::buttonNamed(allColliders, name);
+    screens::tintPressed(b ? &b->object() : nullptr);
     if (!blnpopup || isQuitButton(name))
         screens::playSound(arrSounds.empty() ? Ref<AudioSource>() : arrSounds[buttonclick]);
 }
 
 void MainMenuUI::processButtonsUp(std::string_view name) {
-    if (exit_.requested()) return;
-    screens::tintReleased(button(name));
+    if (exit_.requested() || CommonFunctions::isShowingAd()) return;
+    ObserverCollider* b = screens::buttonNamed(allColliders, name);
+    screens::tintReleased(b ? &b->object() : nullptr);
     if (isQuitButton(name)) {
         if (!blnpopup) return;
         if (name == "btnQuitYes") {
@@ -149,12 +142,6 @@ void MainMenuUI::processButtonsUp(std::string_view name) {
         App::openURL(privacyPageAddress());
     }
     // "btnLeaderboard" and the rest: the click and the tint only.
-}
-
-SceneObject* MainMenuUI::button(std::string_view name) const {
-    for (const ObjectRef& r : allColliders)
-        if (SceneObject* o = r.get(); o && o->name() == name) return o;
-    return nullptr;
 }
 
 void MainMenuUI::applySound() {
@@ -181,13 +168,27 @@ void MainMenuUI::showQuitPopup(bool show) {
     }
     blnpopup = show;
     popup->setActive(show);
+    FocusNavigator* n = navigator.get();
     if (show) {
-        focusBeforePopup_ = focus_.focusedName();
-        focus_.clear();
-        popupFocus_.focus("btnQuitYes");
+        focusBeforePopup_ = n ? n->focused() : nullptr;
+        std::vector<ObserverCollider*> answers;
+        for (ObserverCollider* b : menuButtons_)
+            if (isQuitButton(b->object().name())) answers.push_back(b);
+        focusButtons(answers, "btnQuitYes");
     } else {
-        focus_.focus(focusBeforePopup_);
+        ObserverCollider* before = focusBeforePopup_.get();
+        focusButtons(menuButtons_, before ? std::string_view(before->object().name()) : "btnPlay");
     }
+}
+
+void MainMenuUI::focusButtons(const std::vector<ObserverCollider*>& buttons,
+                              std::string_view first) {
+    FocusNavigator* n = navigator.get();
+    if (!n) return;
+    ObserverCollider* main = nullptr;
+    for (ObserverCollider* b : buttons)
+        if (b->object().name() == first) main = b;
+    n->setButtons(buttons, main);
 }
 
 }  // namespace ir

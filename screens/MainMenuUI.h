@@ -1,9 +1,10 @@
 #pragma once
 // The main menu: readies the process-wide services when the game reaches it (a new player's
-// 500 cash, the sign-in), starts the menu music "bgmusic" and keeps it playing into the vehicle
-// selection, and handles the menu's buttons by name: sound on and off, play, rate, privacy
-// policy, leaderboard. Escape asks whether to quit; Enter presses the focused button and the
-// arrow keys move the focus.
+// 500 cash, the two ad networks and the banner, the sign-in), starts the menu music "bgmusic"
+// and keeps it playing into the vehicle selection, and handles the menu's buttons by name:
+// sound on and off, play, rate, privacy policy, leaderboard. Escape asks whether to quit (on
+// its press: one still held from the last screen does nothing); the focus navigator lets the
+// arrows and Enter reach the buttons, starting on play.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,20 +25,24 @@ class MainMenuUI : public Component {
     static constexpr const char* kStorePage = "https://ironroad.example/store";
     static constexpr const char* kPrivacyPage = "https://ironroad.example/privacy";
 
-    std::vector<ObjectRef> allColliders;  // scene: the menu's buttons, in focus order
+    std::vector<Ref<ObserverCollider>> allColliders;  // scene: the menu's buttons
     std::vector<Ref<AudioSource>> arrSounds;
     bool blnSound = true;
     ObjectRef goLoading;                          // scene
     ObjectRef objSound;                           // scene: the sound button
     std::shared_ptr<Material> soundOn, soundOff;  // scene
-    bool blnpopup = false;  // the quit question is open: other buttons do nothing
-    ObjectRef goQuitPopup;  // scene: the quit question with "btnQuitYes" and "btnQuitNo"
+    bool blnpopup = false;          // the quit question is open: other buttons do nothing
+    ObjectRef goQuitPopup;          // scene: the quit question with "btnQuitYes" and "btnQuitNo"
+    Ref<FocusNavigator> navigator;  // scene: optional
 
     void onCreate();
     void onStart();
     void onFrame();
 
-    // A button of the menu pressed and released, by its object's name.
+    // The dispatcher's touch-down and touch-up of the menu's buttons.
+    void processButtonsDown(ObserverTouch& source);
+    void processButtonsUp(ObserverTouch& source);
+    // The same by the button's name.
     void processButtonsDown(std::string_view name);
     void processButtonsUp(std::string_view name);
 
@@ -45,18 +50,16 @@ class MainMenuUI : public Component {
     static std::string storePageAddress();
     static std::string privacyPageAddress();
 
-    std::string focusedButton() const { return focus_.focusedName(); }
     bool leaving() const { return exit_.requested(); }
 
   private:
-    SceneObject* button(std::string_view name) const;
     void applySound();
     void showQuitPopup(bool show);
-    void press(const std::string& name);
+    void focusButtons(const std::vector<ObserverCollider*>& buttons, std::string_view first);
 
-    screens::ButtonFocus focus_, popupFocus_;
+    std::vector<ObserverCollider*> menuButtons_;
+    Ref<ObserverCollider> focusBeforePopup_;
     screens::SceneExit exit_;
-    std::string focusBeforePopup_;
 };
 
 }  // namespace ir

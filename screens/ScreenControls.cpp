@@ -40,56 +40,16 @@ void playSound(const Ref<AudioSource>& source) {
         if (s->isActiveAndEnabled()) s->play();
 }
 
-void ButtonFocus::setButtons(const std::vector<ObjectRef>& buttons) {
-    buttons_ = buttons;
-    index_ = -1;
+ObserverCollider* buttonNamed(const std::vector<Ref<ObserverCollider>>& buttons,
+                              std::string_view name) {
+    for (const Ref<ObserverCollider>& ref : buttons)
+        if (ObserverCollider* b = ref.get(); b && b->object().name() == name) return b;
+    return nullptr;
 }
 
-void ButtonFocus::focus(std::string_view name) {
-    for (std::size_t i = 0; i < buttons_.size(); ++i)
-        if (SceneObject* b = buttons_[i].get(); b && b->name() == name) {
-            index_ = static_cast<int>(i);
-            show();
-            return;
-        }
-}
-
-void ButtonFocus::move(int step) {
-    const int n = static_cast<int>(buttons_.size());
-    if (n == 0) return;
-    int i = index_ < 0 ? 0 : index_;
-    for (int tried = 0; tried < n; ++tried) {
-        i = ((i + step) % n + n) % n;
-        SceneObject* b = buttons_[static_cast<std::size_t>(i)].get();
-        if (b && b->activeInHierarchy()) {
-            index_ = i;
-            show();
-            return;
-        }
-    }
-}
-
-SceneObject* ButtonFocus::focused() const {
-    if (index_ < 0 || index_ >= static_cast<int>(buttons_.size())) return nullptr;
-    SceneObject* b = buttons_[static_cast<std::size_t>(index_)].get();
-    return b && b->activeInHierarchy() ? b : nullptr;
-}
-
-std::string ButtonFocus::focusedName() const {
-    SceneObject* b = focused();
-    return b ? b->name() : std::string();
-}
-
-void ButtonFocus::clear() {
-    index_ = -1;
-    show();
-}
-
-void ButtonFocus::show() {
-    for (std::size_t i = 0; i < buttons_.size(); ++i)
-        if (SceneObject* b = buttons_[i].get())
-            if (SceneObject* ring = b->find("focus"))
-                ring->setActive(static_cast<int>(i) == index_);
+std::string touchedName(const ObserverTouch& touch) {
+    const ObserverCollider* b = touch.TouchCollider.get();
+    return b ? b->object().name() : std::string();
 }
 
 bool SceneExit::request(Component& owner, const ObjectRef& loadingIndicator, std::string scene) {

@@ -1,10 +1,11 @@
 #pragma once
-// What the menu and the vehicle selection share: the look of a pressed button, the keyboard's
-// way through a screen's buttons, and leaving a screen once.
+// What the menu and the vehicle selection share: the look of a pressed button, their buttons'
+// handlers and the keyboard's highlight, and leaving a screen once.
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "input/FocusNavigator.h"
+#include "input/ObserverCollider.h"
 #include "platform/runtime/Handle.h"
 
 namespace ir {
@@ -21,24 +22,28 @@ void tintPressed(SceneObject* button);
 void tintReleased(SceneObject* button);
 void playSound(const Ref<AudioSource>& source);
 
-// The button the keyboard would press: one of a screen's buttons, in the order the screen
-// lists them. The focused button shows its child "focus" (when it has one).
-class ButtonFocus {
-  public:
-    void setButtons(const std::vector<ObjectRef>& buttons);
-    // Focus on the button of that name; an unknown name leaves the focus as it is.
-    void focus(std::string_view name);
-    // The next (+1) or previous (-1) active button, wrapping.
-    void move(int step);
-    SceneObject* focused() const;
-    std::string focusedName() const;
-    void clear();
+// Attaches the screen's processButtonsDown / processButtonsUp to every button's TouchDown and
+// TouchUp; returns the buttons there are, in order, for the focus navigator.
+template <class Screen>
+std::vector<ObserverCollider*> attachButtons(const std::vector<Ref<ObserverCollider>>& buttons,
+                                             Screen* screen) {
+    std::vector<ObserverCollider*> out;
+    for (const Ref<ObserverCollider>& ref : buttons) {
+        ObserverCollider* b = ref.get();
+        if (!b) continue;
+        b->TouchDown += ObserverColliderTouchEventHandler::of(screen, &Screen::processButtonsDown);
+        b->TouchUp += ObserverColliderTouchEventHandler::of(screen, &Screen::processButtonsUp);
+        out.push_back(b);
+    }
+    return out;
+}
 
-  private:
-    void show();
-    std::vector<ObjectRef> buttons_;
-    int index_ = -1;
-};
+// The button of that name among `buttons`, or null.
+ObserverCollider* buttonNamed(const std::vector<Ref<ObserverCollider>>& buttons,
+                              std::string_view name);
+
+// The touched button's name; empty for a touch on nothing.
+std::string touchedName(const ObserverTouch& touch);
 
 // A screen leaves once: the first request shows the loading indicator and loads the scene after
 // a short wait (long enough for the indicator to be drawn); later requests do nothing.

@@ -11,7 +11,6 @@
 #include "platform/runtime/World.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
-#include "screens/ScreenServices.h"
 
 namespace ir {
 
@@ -27,9 +26,11 @@ IR_COMPONENT(TruckSelection) {
     c.field("objTanksLife", &TruckSelection::objTanksLife);
     c.field("objTanksWeapon", &TruckSelection::objTanksWeapon);
     c.field("auTankFall", &TruckSelection::auTankFall);
+    c.field("navigator", &TruckSelection::navigator);
     c.op("NextPrevTanks", &TruckSelection::NextPrevTanks);
     c.op("done", &TruckSelection::done);
     c.op("gotoScene", &TruckSelection::gotoScene);
+    c.op("DisableCollider", &TruckSelection::DisableCollider);
 }
 
 namespace {
@@ -84,28 +85,33 @@ void TruckSelection::onStart() {
     if (SceneObject* click = world().find("sounds/buttonclick"))
         arrSounds[buttonclick] = click->getComponent<AudioSource>();
     showCash(storedCash());
-    focus_.setButtons(allColliders);
-    focus_.focus("btnGo");
+    const std::vector<ObserverCollider*> buttons = screens::attachButtons(allColliders, this);
+    if (FocusNavigator* n = navigator.get())
+        n->setButtons(buttons, screens::buttonNamed(allColliders, "btnGo"));
 }
 
 // --- every frame: the keys, and the cash as stored (a reward arrives in a later frame) ---
 
 void TruckSelection::onFrame() {
     if (const int cash = storedCash(); cash != totalCashValue) showCash(cash);
-    if (isLoading) return;
+    if (isLoading || CommonFunctions::isShowingAd()) return;
     if (Input::getKeyDown(Key::Escape)) {
         press("btnBack");
     } else if (Input::getKeyDown(Key::Right)) {
         press("btnNext");
     } else if (Input::getKeyDown(Key::Left)) {
         press("btnPrev");
-    } else if (Input::getKeyDown(Key::Return)) {
-        if (SceneObject* b = focus_.focused()) press(b->name());
-    } else if (Input::getKeyDown(Key::Down)) {
-        focus_.move(1);
-    } else if (Input::getKeyDown(Key::Up)) {
-        focus_.move(-1);
     }
+}
+
+// Left and Right browse here, so the navigator's move of the highlight that way is undone.
+void TruckSelection::onLateFrame() {
+    FocusNavigator* n = navigator.get();
+    if (!n) return;
+    if (ObserverCollider* before = focusBefore_.get();
+        before && (Input::getKeyDown(Key::Left) || Input::getKeyDown(Key::Right)))
+        n->focus(before);
+    focusBefore_ = n->focused();
 }
 
 void TruckSelection::press(const std::string& name) {
@@ -115,9 +121,22 @@ void TruckSelection::press(const std::string& name) {
 
 // --- buttons ---
 
+void TruckSelection::processButtonsDown(ObserverTouch& source) {
+    processButtonsDown(screens::touchedName(source));
+}
+
+void TruckSelection::processButtonsUp(ObserverTouch& source) {
+    if (source.Cancelled) {  // the window lost focus: no press
+        if (ObserverCollider* b = source.TouchCollider.get()) screens::tintReleased(&b->object());
+        return;
+    }
+    processButtonsUp(screens::touchedName(source));
+}
+
 void TruckSelection::processButtonsDown(std::string_view name) {
-    if (isAnimating || isLoading) return;
-    screens::tintPressed(button(name));
+    if (isAnimating || isLoading || CommonFunctions::isShowingAd()) return;
+    ObserverCollider* b = screens::buttonNamed(allColliders, name);
+    screens::tintPressed(b ? &b->object() : nullptr);
     screens::playSound(arrSounds.empty() ? Ref<AudioSource>() : arrSounds[buttonclick]);
     if (name != "btnOk" && name != "btnCancel") return;
     screens::playSound(arrSounds[buttonclick]);
@@ -135,8 +154,9 @@ void TruckSelection::processButtonsDown(std::string_view name) {
 }
 
 void TruckSelection::processButtonsUp(std::string_view name) {
-    if (isAnimating || isLoading) return;
-    screens::tintReleased(button(name));
+    if (isAnimating || isLoading || CommonFunctions::isShowingAd()) return;
+    ObserverCollider* b = screens::buttonNamed(allColliders, name);
+    screens::tintReleased(b ? &b->object() : nullptr);
     const int last = CommonFunctions::totalPlayerTrucks - 1;
     if (name == "btnBack") {
         endMenuMusic(world());
@@ -154,12 +174,12 @@ void TruckSelection::processButtonsUp(std::string_view name) {
         tankCount = tankCount <= 0 ? last : tankCount - 1;
         NextPrevTanks();
     } else if (name == "btnFreeCoins") {
-        const screens::ScreenServices& services = screens::screenServices();
-        if (!services.rewardVideoReady()) {
+        if (!CommonFunctions::isReadySecondary_RewardAdsAds() &&
+            !CommonFunctions::isReadyPrimary_RewardAds()) {
             log::plain("Not Ads");
             return;
         }
-        services.showRewardVideo();
+        CommonFunctions::ShowRewardVideoAds();
     }
 }
 
@@ -216,10 +236,12 @@ void TruckSelection::gotoScene(const std::string& scenename) {
     exit_.request(*this, goLoading, scenename);
 }
 
-SceneObject* TruckSelection::button(std::string_view name) const {
-    for (const ObjectRef& r : allColliders)
-        if (SceneObject* o = r.get(); o && o->name() == name) return o;
-    return nullptr;
+void TruckSelection::DisableCollider() {
+    for (const Ref<ObserverCollider>& ref : allColliders)
+        if (ObserverCollider* b = ref.get()) {
+            const std::string& name = b->object().name();
+            if (name != "btnOk" && name != "btnCancel") b->setEnabled(false);
+        }
 }
 
 SceneObject* TruckSelection::tank(int index) const {

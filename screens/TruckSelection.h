@@ -5,8 +5,9 @@
 // back returns to the menu; free coins plays a rewarded video when one is ready. The player's
 // stored cash is shown, and shown again whenever it changes (after a reward).
 //
-// Keys: Left and Right browse, Escape goes back, Enter presses the focused button (go at first),
-// Up and Down move the focus. Every key acts on its press.
+// Keys: Left and Right browse (the highlight stays where it was), Escape goes back; the focus
+// navigator moves the highlight with Up and Down and Enter presses the highlighted button (go at
+// first). Every key acts on its press. Nothing answers while an ad covers the screen.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ class TruckSelection : public Component {
     static constexpr float kDetailsShownY = -11, kDetailsHiddenY = -40;
     static constexpr float kSlideSeconds = 0.5f;
 
-    std::vector<ObjectRef> allColliders;  // scene: the buttons, in focus order
+    std::vector<Ref<ObserverCollider>> allColliders;  // scene: the buttons
     std::vector<Ref<AudioSource>> arrSounds;
     Ref<TextMesh> tmTotalCash;              // scene
     Ref<TextMesh> tmTankName, tmTankName1;  // scene: the first one slides
@@ -50,29 +51,34 @@ class TruckSelection : public Component {
     bool isAnimating = false;
     bool isLoading = false;
     Ref<TextMesh> tmInAppTitle, tmInAppMsg;
+    Ref<FocusNavigator> navigator;  // scene: optional
 
     void onCreate();
     void onStart();
     void onFrame();
+    void onLateFrame();
 
+    // The dispatcher's touch-down and touch-up of the screen's buttons.
+    void processButtonsDown(ObserverTouch& source);
+    void processButtonsUp(ObserverTouch& source);
+    // The same by the button's name.
     void processButtonsDown(std::string_view name);
     void processButtonsUp(std::string_view name);
     void NextPrevTanks();
     void done();
     void showTankDetails(int tankNo, bool isShow, bool isShowAnim);
     void gotoScene(const std::string& scenename);
-
-    std::string focusedButton() const { return focus_.focusedName(); }
+    // Leaves only the purchase question's OK and Cancel touchable.
+    void DisableCollider();
 
   private:
-    SceneObject* button(std::string_view name) const;
     SceneObject* tank(int index) const;
     void drop(int index);
     void showCash(int cash);
     void press(const std::string& name);
 
-    screens::ButtonFocus focus_;
     screens::SceneExit exit_;
+    Ref<ObserverCollider> focusBefore_;  // the highlight as the frame began
 };
 
 }  // namespace ir

@@ -2,14 +2,16 @@
 # Builds the libFuzzer targets with clang (tests/fuzz) and runs each for SECONDS on its corpus.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      SECONDS per target (default 60); TARGET: scene,
-#                                              input_script, command_line, settings (default all)
+#                                              input_script, command_line, settings, font
+#                                              (default all)
 #
 #   IRONROAD_FUZZ_BUILD=DIR   build folder (default build/fuzz)
 #   IRONROAD_FUZZ_FORK=N      N fuzzing processes per target (libFuzzer -fork), for long runs
 #
 # Seeds: tests/fuzz/corpus/TARGET (committed: small bad files and every input that once found a
 # fault) and, for scene, the game's own scenes/*.yaml and resources/**/*.yaml under 16 KB (cut
-# to the 4 KB an input may have; fuzz_scene leaves larger templates out too). Work that grows
+# to the 4 KB an input may have; fuzz_scene leaves larger templates out too), and for font the
+# system's DejaVu fonts (the committed seeds are DejaVuSans cut short). Work that grows
 # faster than the file needs larger inputs: tests/fuzz/scaling.py looks for it. What the fuzzer
 # learns stays in BUILD/corpus/TARGET for the next run. An input that crashes, hangs, leaks or
 # trips a sanitizer is written to BUILD/findings/ and the script exits non-zero; replay it with
@@ -20,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings)
+[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings font)
 build=${IRONROAD_FUZZ_BUILD:-build/fuzz}
 fork=${IRONROAD_FUZZ_FORK:-0}
 
@@ -76,6 +78,13 @@ for t in "${targets[@]}"; do
             args+=(-max_len=4096 "-dict=$build/scene.dict")
             ;;
         settings) args+=(-max_len=65536) ;;
+        font)
+            rm -rf "$build/seeds/font"
+            mkdir -p "$build/seeds/font"
+            cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$build/seeds/font/" 2>/dev/null || true
+            seeds+=("$build/seeds/font")
+            args+=(-max_len=800000)
+            ;;
         *) args+=(-max_len=4096) ;;
     esac
     [ "$fork" -gt 0 ] && args+=("-fork=$fork" -ignore_crashes=0)

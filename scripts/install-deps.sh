@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev
-  libbullet-dev libyaml-cpp-dev libsqlite3-dev sqlite3
+  libbullet-dev libyaml-cpp-dev libsqlite3-dev sqlite3 libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri

@@ -192,7 +192,7 @@ lint_tidy() {
         scope="the whole tree"
     else
         local base
-        base=$(tr -d ' \n' <"$clean_file" 2>/dev/null || true)
+        base=$([ -f "$clean_file" ] && tr -d ' \n' <"$clean_file" || true)
         if [ -z "$base" ] || ! git cat-file -e "$base^{commit}" 2>/dev/null; then
             sources=$(db_sources)
             scope="the whole tree (no clean commit in $clean_file)"

@@ -4,6 +4,7 @@
 
 #include "core/CommonFunctions.h"
 #include "core/SettingsKeys.h"
+#include "core/StoredCounters.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/runtime/Log.h"
 #include "platform/settings/Settings.h"
@@ -92,8 +93,7 @@ void CommonFunctions::restoreVolume() {
 
 void CommonFunctions::creditReward() {
     Settings& s = Settings::current();
-    const int cash = s.getInt(keys::totalcash);
-    s.setInt(keys::totalcash, cash > INT_MAX - kRewardCash ? INT_MAX : cash + kRewardCash);
+    counters::add(keys::totalcash, kRewardCash);
     s.save();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/runtime/FileRead.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/World.h"
 
@@ -58,6 +59,11 @@ bool validResourcePath(std::string_view path) {
 
 std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath,
                                                      std::string* why) {
+    // A folder, device or FIFO would be read as empty, read for ever or waited on.
+    if (std::string reason; !readableFile(filePath, reason)) {
+        fail(why, "cannot open " + filePath + " (" + reason + ")");
+        return nullptr;
+    }
     File file(filePath);
     if (!file.f) {
         fail(why, "cannot open " + filePath + " (" + std::strerror(errno) + ")");

@@ -1,12 +1,15 @@
 #include "platform/render/Font.h"
 
+#include "platform/runtime/FileRead.h"
 #include "platform/runtime/Log.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace ir {
 
@@ -58,89 +61,171 @@ void forEachLine(std::string_view text, F&& f) {
 }  // namespace
 
 std::shared_ptr<Font> Font::load(const std::string& ttfPath, int bakePixels) {
-    std::ifstream in(ttfPath, std::ios::binary);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
-        log::error("font " + ttfPath + ": " +
-                   (data.empty() ? "cannot read the file" : "not a TrueType font"));
+    std::string bytes, why;
+    if (!readWholeFile(ttfPath, bytes, why)) {
+        log::error("font " + ttfPath + ": cannot read the file (" + why + "); text is not drawn");
         return nullptr;
     }
+    return fromMemory(bytes, ttfPath, bakePixels);
+}
+
+namespace {
+
+struct FreeType {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    ~FreeType() {
+        if (face) FT_Done_Face(face);
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+struct Bitmap {
+    std::uint32_t codepoint = 0;
+    int width = 0, rows = 0, left = 0, top = 0;
+    float advance = 0;
+    std::vector<unsigned char> coverage;  // rows x width, top row first
+    int x = 0, y = 0;                     // place in the atlas, top-down
+};
+
+// Shelf packing, tallest first; false when the glyphs do not fit w x h.
+bool pack(std::vector<Bitmap*>& order, int w, int h, int pad) {
+    int x = pad, y = pad, shelf = 0;
+    for (Bitmap* b : order) {
+        if (b->width == 0 || b->rows == 0) continue;
+        if (x + b->width + pad > w) {
+            x = pad;
+            y += shelf + pad;
+            shelf = 0;
+        }
+        if (x + b->width + pad > w || y + b->rows + pad > h) return false;
+        b->x = x;
+        b->y = y;
+        x += b->width + pad;
+        shelf = std::max(shelf, b->rows);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Font> Font::fromMemory(std::string_view bytes, const std::string& name,
+                                       int bakePixels) {
+    // FreeType checks every table against the file it reads, so a cut or damaged font is an
+    // error here (one line, no text) rather than a read past the end of the bytes.
+    auto damaged = [&](const std::string& what) {
+        log::error("font " + name + ": " + what + "; text is not drawn");
+        return nullptr;
+    };
+    FreeType ft;
+    if (FT_Init_FreeType(&ft.lib) != 0) return damaged("FreeType cannot start");
+    if (FT_New_Memory_Face(ft.lib, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                           static_cast<FT_Long>(bytes.size()), 0, &ft.face) != 0)
+        return damaged("not a font FreeType can read (damaged or cut short?)");
+    FT_Face face = ft.face;
+    const int em = face->ascender - face->descender;
+    if (!FT_IS_SCALABLE(face) || em <= 0 || face->units_per_EM == 0)
+        return damaged("no usable outlines or metrics");
+
     const int bake = std::clamp(bakePixels, 8, 256);
-    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(bake));
+    // The pixel height covers ascender to descender, as the layout's `size` does.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(bake) * 64;
+    if (FT_Request_Size(face, &request) != 0) return damaged("cannot be scaled");
     const float perUnit = 1.0f / static_cast<float>(bake);
 
     auto font = std::shared_ptr<Font>(new Font());
-    font->name_ = ttfPath;
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    font->ascent_ = static_cast<float>(ascent) * scale * perUnit;
-    font->descent_ = static_cast<float>(descent) * scale * perUnit;
-    font->lineAdvance_ = static_cast<float>(ascent - descent + gap) * scale * perUnit;
+    font->name_ = name;
+    const float perFontUnit = 1.0f / static_cast<float>(em);
+    font->ascent_ = static_cast<float>(face->ascender) * perFontUnit;
+    font->descent_ = static_cast<float>(face->descender) * perFontUnit;
+    font->lineAdvance_ = static_cast<float>(std::max<int>(face->height, em)) * perFontUnit;
 
-    std::vector<stbtt_packedchar> ascii(kAsciiCount), latin1(kLatin1Count);
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = static_cast<float>(bake);
-    ranges[0].first_unicode_codepoint_in_range = kFirstAscii;
-    ranges[0].num_chars = kAsciiCount;
-    ranges[0].chardata_for_range = ascii.data();
-    ranges[1].font_size = static_cast<float>(bake);
-    ranges[1].first_unicode_codepoint_in_range = kFirstLatin1;
-    ranges[1].num_chars = kLatin1Count;
-    ranges[1].chardata_for_range = latin1.data();
+    std::vector<Bitmap> glyphs;
+    glyphs.reserve(kAsciiCount + kLatin1Count);
+    auto add = [&](std::uint32_t cp) -> bool {
+        const FT_UInt index = FT_Get_Char_Index(face, cp);
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return false;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        // A sound glyph of these characters stays within a few ems.
+        const unsigned limit = static_cast<unsigned>(bake) * 4;
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width > limit || bm.rows > limit)
+            return false;
+        Bitmap b;
+        b.codepoint = cp;
+        b.width = static_cast<int>(bm.width);
+        b.rows = static_cast<int>(bm.rows);
+        b.left = slot->bitmap_left;
+        b.top = slot->bitmap_top;
+        b.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        if (std::abs(b.left) > static_cast<int>(limit) ||
+            std::abs(b.top) > static_cast<int>(limit) || !std::isfinite(b.advance) ||
+            std::fabs(b.advance) > static_cast<float>(limit))
+            return false;
+        b.coverage.resize(static_cast<std::size_t>(b.width) * b.rows);
+        for (int row = 0; row < b.rows; ++row)
+            std::memcpy(b.coverage.data() + static_cast<std::size_t>(row) * b.width,
+                        bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch,
+                        static_cast<std::size_t>(b.width));
+        glyphs.push_back(std::move(b));
+        return true;
+    };
+    for (int i = 0; i < kAsciiCount; ++i)
+        if (!add(static_cast<std::uint32_t>(kFirstAscii + i)))
+            return damaged("glyph " + std::to_string(kFirstAscii + i) + " is damaged");
+    for (int i = 0; i < kLatin1Count; ++i)
+        if (!add(static_cast<std::uint32_t>(kFirstLatin1 + i)))
+            return damaged("glyph " + std::to_string(kFirstLatin1 + i) + " is damaged");
 
     // Grow the atlas until every glyph fits; padding keeps mipmaps from bleeding neighbours.
+    constexpr int kPad = 4;
+    std::vector<Bitmap*> order;
+    for (Bitmap& b : glyphs) order.push_back(&b);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Bitmap* a, const Bitmap* b) { return a->rows > b->rows; });
     int w = 256, h = 256;
-    std::vector<unsigned char> coverage;
-    for (;;) {
-        coverage.assign(static_cast<std::size_t>(w) * h, 0);
-        stbtt_pack_context pack;
-        bool ok = stbtt_PackBegin(&pack, coverage.data(), w, h, 0, 4, nullptr) != 0;
-        if (ok) {
-            ok = stbtt_PackFontRanges(&pack, data.data(), offset, ranges, 2) != 0;
-            stbtt_PackEnd(&pack);
-        }
-        if (ok) break;
-        if (w >= 4096) {
-            log::error("font " + ttfPath + ": glyphs do not fit a 4096 atlas");
-            return nullptr;
-        }
+    while (!pack(order, w, h, kPad)) {
+        if (w >= 4096) return damaged("glyphs do not fit a 4096 atlas");
         (w <= h ? w : h) *= 2;
     }
 
     font->atlas_ = std::make_shared<Texture>(w, h, glm::vec4(1, 1, 1, 0));
-    font->atlas_->setName(ttfPath + " atlas");
+    font->atlas_->setName(name + " atlas");
     font->atlas_->setWrap(TextureWrap::Clamp);
     std::vector<std::uint8_t>& px = font->atlas_->editPixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4 + 3] =
-                coverage[static_cast<std::size_t>(y) * w + x];
-
-    const auto fill = [&](const stbtt_packedchar& pc, std::uint32_t cp) {
-        Glyph& g = font->glyphs_[cp];
-        g.advance = pc.xadvance * perUnit;
-        g.visible = pc.x1 > pc.x0 && pc.y1 > pc.y0;
-        g.min = glm::vec2(pc.xoff, -pc.yoff2) * perUnit;
-        g.max = glm::vec2(pc.xoff2, -pc.yoff) * perUnit;
-        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        g.uvMin = {pc.x0 / fw, 1.0f - pc.y1 / fh};
-        g.uvMax = {pc.x1 / fw, 1.0f - pc.y0 / fh};
-    };
-    for (int i = 0; i < kAsciiCount; ++i)
-        fill(ascii[i], static_cast<std::uint32_t>(kFirstAscii + i));
-    for (int i = 0; i < kLatin1Count; ++i)
-        fill(latin1[i], static_cast<std::uint32_t>(kFirstLatin1 + i));
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    for (const Bitmap& b : glyphs) {
+        for (int row = 0; row < b.rows; ++row)
+            for (int col = 0; col < b.width; ++col)
+                px[(static_cast<std::size_t>(h - 1 - (b.y + row)) * w + (b.x + col)) * 4 + 3] =
+                    b.coverage[static_cast<std::size_t>(row) * b.width + col];
+        Glyph& g = font->glyphs_[b.codepoint];
+        g.advance = b.advance * perUnit;
+        g.visible = b.width > 0 && b.rows > 0;
+        g.min = glm::vec2(b.left, b.top - b.rows) * perUnit;
+        g.max = glm::vec2(b.left + b.width, b.top) * perUnit;
+        g.uvMin = {b.x / fw, 1.0f - (b.y + b.rows) / fh};
+        g.uvMax = {(b.x + b.width) / fw, 1.0f - b.y / fh};
+    }
 
     font->kern_.assign(static_cast<std::size_t>(kAsciiCount) * kAsciiCount, 0.0f);
-    for (int a = 0; a < kAsciiCount; ++a)
-        for (int b = 0; b < kAsciiCount; ++b)
-            font->kern_[static_cast<std::size_t>(a) * kAsciiCount + b] =
-                static_cast<float>(
-                    stbtt_GetCodepointKernAdvance(&info, kFirstAscii + a, kFirstAscii + b)) *
-                scale * perUnit;
+    if (FT_HAS_KERNING(face)) {
+        std::array<FT_UInt, kAsciiCount> index{};
+        for (int a = 0; a < kAsciiCount; ++a)
+            index[a] = FT_Get_Char_Index(face, static_cast<FT_ULong>(kFirstAscii + a));
+        for (int a = 0; a < kAsciiCount; ++a)
+            for (int b = 0; b < kAsciiCount; ++b) {
+                FT_Vector k{};
+                if (FT_Get_Kerning(face, index[a], index[b], FT_KERNING_UNSCALED, &k) != 0)
+                    continue;
+                // Anything beyond an em is no kerning a sound font has.
+                if (std::abs(k.x) > em) continue;
+                font->kern_[static_cast<std::size_t>(a) * kAsciiCount + b] =
+                    static_cast<float>(k.x) * perFontUnit;
+            }
+    }
     return font;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A TrueType font rasterised once into a glyph atlas (stb_truetype). The atlas is white with the
+// A TrueType font rasterised once into a glyph atlas (FreeType). The atlas is white with the
 // glyph coverage in alpha, so any "texture x colour" shader draws it. Text is laid out in a
 // y-up plane: `size` is the font's pixel height (ascender to descender) in whatever unit the
 // caller draws in (world units for 3D text, pixels for the GUI). Covers printable ASCII and
@@ -48,9 +48,13 @@ class Font {
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    // A missing or unreadable font logs an error naming the path and returns null.
-    // bakePixels: glyph height in the atlas; larger is sharper when drawn big.
+    // A missing, unreadable or damaged font logs one error naming the path and returns null
+    // (callers then draw no text). bakePixels: glyph height in the atlas; larger is sharper
+    // when drawn big.
     static std::shared_ptr<Font> load(const std::string& ttfPath, int bakePixels = 48);
+    // The same from the file's bytes; `name` names it in the log.
+    static std::shared_ptr<Font> fromMemory(std::string_view bytes, const std::string& name,
+                                            int bakePixels = 48);
 
     const std::string& name() const { return name_; }
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }

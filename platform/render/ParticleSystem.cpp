@@ -42,6 +42,7 @@ IR_COMPONENT(ParticleSystem) {
     c.field("drag", &ParticleSystem::drag);
     c.field("rateScale", &ParticleSystem::rateScale);
     c.field("sizeScale", &ParticleSystem::sizeScale);
+    c.field("burst", &ParticleSystem::burst);
     c.op("Play", &ParticleSystem::Play);
     c.op("Stop", &ParticleSystem::Stop);
     c.op("Emit", &ParticleSystem::Emit);
@@ -79,49 +80,81 @@ std::shared_ptr<Material> presetMaterial(bool additive) {
 }  // namespace
 
 void ParticleSystem::applyPreset() {
-    bool additive = false;
+    if (preset == ParticlePreset::None) return;
+    // A preset fills in what the file left at the component's defaults.
+    static const ParticleSystem defaults;
+    struct Look {
+        float rate;
+        Vec2 lifetime, speed;
+        float spread, startSize, endSize, gravity, drag;
+        Color startColor, endColor;
+        Vec3 direction, shapeSize;
+        int maxParticles;
+        bool additive;
+    };
+    Look l{rate, lifetime,   speed,    spread,    startSize, endSize,      gravity,
+           drag, startColor, endColor, direction, shapeSize, maxParticles, false};
     switch (preset) {
         case ParticlePreset::None:
             return;
         case ParticlePreset::Fire:
-            rate = 40, lifetime = {0.4f, 0.8f}, speed = {1.5f, 3.0f}, spread = 12;
-            startSize = 1.0f, endSize = 0.3f, gravity = -0.2f;
-            startColor = {1.0f, 0.75f, 0.25f, 1.0f}, endColor = {0.9f, 0.15f, 0.05f, 0.0f};
-            additive = true;
+            l.rate = 40, l.lifetime = {0.4f, 0.8f}, l.speed = {1.5f, 3.0f}, l.spread = 12;
+            l.startSize = 1.0f, l.endSize = 0.3f, l.gravity = -0.2f;
+            l.startColor = {1.0f, 0.75f, 0.25f, 1.0f}, l.endColor = {0.9f, 0.15f, 0.05f, 0.0f};
+            l.additive = true;
             break;
         case ParticlePreset::Smoke:
-            rate = 12, lifetime = {1.5f, 2.5f}, speed = {1.0f, 2.0f}, spread = 15;
-            startSize = 1.0f, endSize = 3.0f, drag = 0.3f;
-            startColor = {0.25f, 0.25f, 0.25f, 0.7f}, endColor = {0.5f, 0.5f, 0.5f, 0.0f};
+            // Many soft puffs that rise on their own warmth, spread, slow down and thin out as
+            // they grow paler: one big dark puff reads as a disc, not as smoke.
+            l.rate = 30, l.lifetime = {1.4f, 2.4f}, l.speed = {1.2f, 3.0f}, l.spread = 40;
+            l.startSize = 0.7f, l.endSize = 2.2f, l.drag = 0.7f, l.gravity = -0.12f;
+            l.startColor = {0.30f, 0.28f, 0.26f, 0.55f}, l.endColor = {0.62f, 0.62f, 0.63f, 0.0f};
+            l.maxParticles = 400;
             break;
         case ParticlePreset::Sparks:
-            rate = 30, lifetime = {0.2f, 0.5f}, speed = {4.0f, 9.0f}, spread = 60;
-            startSize = 0.25f, endSize = 0.05f, gravity = 1.0f;
-            startColor = {1.0f, 0.9f, 0.5f, 1.0f}, endColor = {1.0f, 0.4f, 0.1f, 0.0f};
-            additive = true;
+            l.rate = 30, l.lifetime = {0.2f, 0.5f}, l.speed = {4.0f, 9.0f}, l.spread = 60;
+            l.startSize = 0.25f, l.endSize = 0.05f, l.gravity = 1.0f;
+            l.startColor = {1.0f, 0.9f, 0.5f, 1.0f}, l.endColor = {1.0f, 0.4f, 0.1f, 0.0f};
+            l.additive = true;
             break;
         case ParticlePreset::Rain:
-            rate = 400, lifetime = {0.8f, 1.0f}, speed = {30.0f, 35.0f}, spread = 3;
-            direction = {0, -1, 0}, shapeSize = {60, 1, 120}, maxParticles = 600;
-            startSize = 0.15f, endSize = 0.15f;
-            startColor = {0.7f, 0.75f, 0.85f, 0.6f}, endColor = {0.7f, 0.75f, 0.85f, 0.6f};
+            l.rate = 400, l.lifetime = {0.8f, 1.0f}, l.speed = {30.0f, 35.0f}, l.spread = 3;
+            l.direction = {0, -1, 0}, l.shapeSize = {60, 1, 120}, l.maxParticles = 600;
+            l.startSize = 0.15f, l.endSize = 0.15f;
+            l.startColor = {0.7f, 0.75f, 0.85f, 0.6f}, l.endColor = {0.7f, 0.75f, 0.85f, 0.6f};
             break;
         case ParticlePreset::Snow:
-            rate = 150, lifetime = {4.0f, 6.0f}, speed = {2.0f, 3.5f}, spread = 20;
-            direction = {0, -1, 0}, shapeSize = {60, 1, 120}, maxParticles = 900;
-            startSize = 0.35f, endSize = 0.3f;
-            startColor = {1, 1, 1, 0.9f}, endColor = {1, 1, 1, 0.6f};
+            l.rate = 150, l.lifetime = {4.0f, 6.0f}, l.speed = {2.0f, 3.5f}, l.spread = 20;
+            l.direction = {0, -1, 0}, l.shapeSize = {60, 1, 120}, l.maxParticles = 900;
+            l.startSize = 0.35f, l.endSize = 0.3f;
+            l.startColor = {1, 1, 1, 0.9f}, l.endColor = {1, 1, 1, 0.6f};
             break;
         case ParticlePreset::Splash:
-            rate = 60, lifetime = {0.3f, 0.6f}, speed = {3.0f, 6.0f}, spread = 35;
-            startSize = 0.4f, endSize = 0.9f, gravity = 1.0f;
-            startColor = {0.75f, 0.85f, 1.0f, 0.8f}, endColor = {0.85f, 0.9f, 1.0f, 0.0f};
+            l.rate = 60, l.lifetime = {0.3f, 0.6f}, l.speed = {3.0f, 6.0f}, l.spread = 35;
+            l.startSize = 0.4f, l.endSize = 0.9f, l.gravity = 1.0f;
+            l.startColor = {0.75f, 0.85f, 1.0f, 0.8f}, l.endColor = {0.85f, 0.9f, 1.0f, 0.0f};
             break;
     }
+    auto fill = [](auto& field, const auto& defaultValue, const auto& presetValue) {
+        if (field == defaultValue) field = presetValue;
+    };
+    fill(rate, defaults.rate, l.rate);
+    fill(lifetime, defaults.lifetime, l.lifetime);
+    fill(speed, defaults.speed, l.speed);
+    fill(spread, defaults.spread, l.spread);
+    fill(startSize, defaults.startSize, l.startSize);
+    fill(endSize, defaults.endSize, l.endSize);
+    fill(gravity, defaults.gravity, l.gravity);
+    fill(drag, defaults.drag, l.drag);
+    fill(startColor, defaults.startColor, l.startColor);
+    fill(endColor, defaults.endColor, l.endColor);
+    fill(direction, defaults.direction, l.direction);
+    fill(shapeSize, defaults.shapeSize, l.shapeSize);
+    fill(maxParticles, defaults.maxParticles, l.maxParticles);
     rate *= rateScale;
     startSize *= sizeScale;
     endSize *= sizeScale;
-    if (!sharedMaterial_) sharedMaterial_ = presetMaterial(additive);
+    if (!sharedMaterial_) sharedMaterial_ = presetMaterial(l.additive);
 }
 
 void ParticleSystem::onCreate() {
@@ -130,6 +163,17 @@ void ParticleSystem::onCreate() {
     if (!sharedMaterial_) sharedMaterial_ = presetMaterial(false);
     maxParticles = std::clamp(maxParticles, 0, 20000);
     particles_.reserve(static_cast<std::size_t>(maxParticles));
+}
+
+void ParticleSystem::onActivated() {
+    Renderer::onActivated();
+    if (burst > 0) Emit(burst);
+}
+
+void ParticleSystem::onDeactivated() {
+    Renderer::onDeactivated();
+    particles_.clear();
+    pending_ = 0;
 }
 
 void ParticleSystem::spawnOne() {

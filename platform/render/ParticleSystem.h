@@ -1,7 +1,9 @@
 #pragma once
 // A particle emitter drawn as camera-facing quads: fire, smoke, sparks, rain, snow and water
-// splashes come as presets; every value can also be set by hand. Particles live in world space
-// (they stay behind a moving emitter) and move on scaled time, so they freeze with the game.
+// splashes come as presets; every value can also be set by hand, and a value set by hand wins
+// over the preset's (a value equal to the component's default counts as not set). Particles live
+// in world space (they stay behind a moving emitter) and move on scaled time, so they freeze
+// with the game.
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,9 @@ class ParticleSystem : public Renderer {
     float drag = 0.0f;       // velocity lost per second, 0..1
     float rateScale = 1.0f;  // applied on top of a preset
     float sizeScale = 1.0f;
+    // Particles thrown at once each time the system becomes active (explosions). A system that
+    // goes inactive drops its particles, so a pooled effect comes back clean.
+    int burst = 0;
 
     bool emissionEnabled() const { return emitting; }
     void setEmissionEnabled(bool on) { emitting = on; }
@@ -39,6 +44,8 @@ class ParticleSystem : public Renderer {
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
     void onCreate();
+    void onActivated();
+    void onDeactivated();
     void onFrame();
     Bounds localBounds() const override;
     void submit(RenderFrame& frame, const Mat4& world) const override;

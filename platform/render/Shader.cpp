@@ -46,6 +46,10 @@ const std::array kShaders = {
                kSpecularProps},
     ShaderInfo{"Unlit/Color", Unlit, Opaque, Back, true, 2000, true, false, false, "_Color", 1,
                kColorProps},
+    // Tracers and muzzle flashes: a light of its own that fog does not swallow, so danger
+    // reads as far as it can reach.
+    ShaderInfo{"Unlit/Glow", Unlit, Opaque, Back, true, 2000, false, false, false, "_Color", 1,
+               kColorProps},
     ShaderInfo{"Unlit/Texture", Unlit, Opaque, Back, true, 2000, true, true, false, "_Color", 1,
                kTextureProps},
     ShaderInfo{"Unlit/Transparent", Unlit, Alpha, Back, false, 3000, true, true, false, "_Color", 1,

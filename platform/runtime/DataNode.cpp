@@ -1,5 +1,7 @@
 #include "platform/runtime/DataNode.h"
 
+#include "platform/runtime/FileRead.h"
+
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
@@ -216,11 +218,11 @@ DataNode parseData(const std::string& text, const std::string& fileName) {
 }
 
 DataNode parseDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError({std::make_shared<const std::string>(path), 0, 0}, "cannot read file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseData(ss.str(), path);
+    std::string text, why;
+    if (!readWholeFile(path, text, why))
+        throw LoadError({std::make_shared<const std::string>(path), 0, 0},
+                        "cannot read file: " + why);
+    return parseData(text, path);
 }
 
 }  // namespace ir

@@ -1,6 +1,8 @@
 #include "platform/runtime/FieldCodec.h"
 
-#include <cstdio>
+#include <filesystem>
+
+#include "platform/runtime/FileRead.h"
 
 #include "platform/runtime/World.h"
 
@@ -85,9 +87,13 @@ void LoadContext::requireResource(const DataNode& pathNode, const std::string& p
         if (static_cast<unsigned char>(c) < 0x20)
             pathNode.fail("a resource path is a file name, not control characters: '" + path + "'");
     if (!world_.templateExists(path)) {
-        std::FILE* f = std::fopen(world_.resourcePath(path).c_str(), "rb");
-        if (!f) pathNode.fail("no resource at '" + path + "'");
-        std::fclose(f);
+        std::string why;
+        if (!readableFile(world_.resourcePath(path), why)) {
+            std::error_code ec;
+            if (!std::filesystem::exists(world_.resourcePath(path), ec))
+                pathNode.fail("no resource at '" + path + "'");
+            pathNode.fail("the resource '" + path + "' cannot be read: " + why);
+        }
     }
 }
 

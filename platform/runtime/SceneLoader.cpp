@@ -1,6 +1,7 @@
 #include "platform/runtime/SceneLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 
@@ -253,12 +254,11 @@ bool SceneLoader::buildScene(const std::string& name, std::vector<SceneObject*>&
     std::string path = world_.scenePath(name);
     DataNode doc;
     try {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
             if (error) *error = "There is no scene named \"" + name + "\" (" + path + ")";
             return false;
         }
-        std::fclose(f);
         doc = parseDataFile(path);
     } catch (const LoadError& e) {
         if (error) *error = e.what();

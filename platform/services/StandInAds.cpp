@@ -148,7 +148,7 @@ class StandInVideo final : public RewardBasedVideoAd {
 
 class StandInPrimary final : public PrimaryAdNetwork {
   public:
-    explicit StandInPrimary(std::shared_ptr<StandInAds::State> s) : weak_(s), video_(*s) {}
+    explicit StandInPrimary(const std::shared_ptr<StandInAds::State>& s) : weak_(s), video_(*s) {}
     void initialize(const std::string& appId) override {
         if (appId.empty()) log::error("Primary ad network: no application identifier");
         if (auto s = weak_.lock()) s->initialized[0] = true;

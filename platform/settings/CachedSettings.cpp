@@ -1,7 +1,9 @@
 #include "platform/settings/CachedSettings.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/Log.h"
 
@@ -15,7 +17,24 @@ bool sameBits(const CachedSettings::Value& a, const CachedSettings::Value& b) {
         return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
+
+const char* typeName(const CachedSettings::Value& v) {
+    static constexpr const char* kNames[] = {"an int", "a float", "a string"};
+    return kNames[v.index()];
+}
 }  // namespace
+
+std::int32_t CachedSettings::saturated(std::int64_t sum) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void CachedSettings::wrongType(std::string_view key, const Value& found, const char* wanted) const {
+    if (wrongTypeLogged_.contains(key)) return;
+    wrongTypeLogged_.emplace(key);
+    log::error("Settings: \"" + std::string(key) + "\" holds " + typeName(found) + ", not " +
+               wanted + "; the default is used");
+}
 
 const CachedSettings::Value* CachedSettings::find(std::string_view key) const {
     auto it = values_.find(key);
@@ -25,23 +44,42 @@ const CachedSettings::Value* CachedSettings::find(std::string_view key) const {
 int CachedSettings::getInt(std::string_view key, int fallback) const {
     const Value* v = find(key);
     const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
+    if (v && !i) wrongType(key, *v, "an int");
     return i ? *i : fallback;
 }
 
 float CachedSettings::getFloat(std::string_view key, float fallback) const {
     const Value* v = find(key);
     const auto* f = v ? std::get_if<float>(v) : nullptr;
+    if (v && !f) wrongType(key, *v, "a float");
     return f ? *f : fallback;
 }
 
 std::string CachedSettings::getString(std::string_view key, std::string_view fallback) const {
     const Value* v = find(key);
     const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    if (v && !s) wrongType(key, *v, "a string");
     return s ? *s : std::string(fallback);
 }
 
 void CachedSettings::setInt(std::string_view key, int value) {
     set(key, static_cast<std::int32_t>(value));
+}
+
+void CachedSettings::addInt(std::string_view key, int delta) {
+    if (delta == 0) return;
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), std::int32_t{0}).first;
+    } else if (!std::holds_alternative<std::int32_t>(it->second)) {
+        // Nothing to add to: the counter starts again, as a plain set.
+        wrongType(key, it->second, "an int");
+        set(key, std::int32_t{delta});
+        return;
+    }
+    auto& total = std::get<std::int32_t>(it->second);
+    total = saturated(std::int64_t{total} + delta);
+    keyAdded(key, delta);
 }
 
 void CachedSettings::setFloat(std::string_view key, float value) {

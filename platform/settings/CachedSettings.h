@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,7 @@ class CachedSettings : public Settings {
     std::string getString(std::string_view key, std::string_view fallback = {}) const override;
 
     void setInt(std::string_view key, int value) override;
+    void addInt(std::string_view key, int delta) override;
     void setFloat(std::string_view key, float value) override;
     void setString(std::string_view key, std::string_view value) override;
 
@@ -32,6 +34,9 @@ class CachedSettings : public Settings {
 
     bool save() override { return true; }
     void tick(double) override {}
+
+    // A sum clamped to the range of a stored int.
+    static std::int32_t saturated(std::int64_t sum);
 
   protected:
     const Values& values() const { return values_; }
@@ -44,11 +49,16 @@ class CachedSettings : public Settings {
     // After every change of one key (set or deleted), and after deleteAll().
     virtual void keyChanged(std::string_view) {}
     virtual void allDeleted() {}
+    // After addInt() changed an int by `delta` (the cache holds the saturated sum).
+    virtual void keyAdded(std::string_view key, std::int32_t /*delta*/) { keyChanged(key); }
 
   private:
     void set(std::string_view key, Value value);
+    // A get or add met another type under `key`: says so once per key.
+    void wrongType(std::string_view key, const Value& found, const char* wanted) const;
 
     Values values_;
+    mutable std::set<std::string, std::less<>> wrongTypeLogged_;
 };
 
 }  // namespace ir

@@ -1,9 +1,14 @@
 #pragma once
 // The stored-settings store: 32-bit ints, 32-bit floats and strings under string keys, kept
 // between runs. A key holds one type at a time: setting another type replaces the value, and a
-// get of the wrong type (or of an absent key) returns the fallback. Reads come from memory; a
-// persistent store writes changes behind, in one transaction, on save(), on tick() once the
-// write-behind interval has passed, and when it is destroyed.
+// get of the wrong type returns the fallback (logged once per key), as does a get of an absent
+// key. Reads come from memory; a persistent store writes changes behind, in one transaction, on
+// save(), on tick() once the write-behind interval has passed, and when it is destroyed.
+//
+// Two kinds of write: a set replaces the stored value (the last save wins), an add (addInt)
+// changes a counter by an amount. Several copies of the game may share one store: a save adds
+// each counter's change since the last save to the value then on disk, so what another copy
+// earned in the meantime is kept. Counters the game adds to (cash, runs played) must use addInt.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +27,9 @@ class Settings {
     virtual std::string getString(std::string_view key, std::string_view fallback = {}) const = 0;
 
     virtual void setInt(std::string_view key, int value) = 0;
+    // Adds `delta` to an int, saturating at the int range; an absent key (or one holding another
+    // type, logged) counts from 0. After a save the value includes other copies' additions.
+    virtual void addInt(std::string_view key, int delta) = 0;
     // A NaN is refused with an error line (it has no stored form); infinities are kept.
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
@@ -32,6 +40,8 @@ class Settings {
 
     // Writes every pending change in one transaction. True when everything is on disk. On
     // failure the values stay in memory, the game goes on with them and a later save retries.
+    // Never waits for another program holding the file: a save then fails and a later one
+    // retries (only the last save, when the store is destroyed, waits a little).
     virtual bool save() = 0;
     // Called once per game frame with real (unscaled) seconds since start; flushes when the
     // write-behind interval has passed since the first unsaved change.

@@ -3,6 +3,10 @@
 
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -77,7 +81,7 @@ std::string freshDataDir() {
 // Per-shot and per-contact chatter is debug: a player's console stays quiet for a whole
 // autoplay minute, while --verbose or IRONROAD_LOG=debug brings the lines back.
 TEST(CommandLine, DebugLinesShowOnlyWhenAskedFor) {
-    const std::string run = "--headless --scene GamePlay --autoplay --seed 7 --frames 3000 ";
+    const std::string run = "--headless --scene GamePlay --autoplay --seed 11 --frames 3000 ";
     GameRun quiet = runGame(run + "--data-dir " + freshDataDir());
     ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("sent message to fire left"), std::string::npos) << quiet.output;
@@ -128,6 +132,57 @@ TEST(CommandLine, BadSceneFileNamesFileLineAndColumn) {
     int status = pclose(p);
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(out.find("Broken.yaml:3:18: unknown component 'Nope'"), std::string::npos) << out;
+}
+
+// Files named on the command line or by the content that cannot serve: refused with one line
+// naming the file, never read as empty, read for ever or waited on, never a silent exit 0.
+TEST(CommandLine, UnusableFilesAreRefusedWithALineNamingThem) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "ironroad-cli-files";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes" / "Folder.yaml");
+    fs::create_directories(root / "resources");
+    fs::create_symlink("/dev/zero", root / "scenes" / "Zero.yaml");
+    const std::string fifo = (root / "input.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((root / "scenes" / "Fifo.yaml").c_str(), 0644), 0);
+    const std::string dir = root.string();
+    const std::string content = " --content " + dir;
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string message;
+        bool oneLine;
+    };
+    const std::string sample = "--headless --scene Sample --frames 5 ";
+    const Case cases[] = {
+        {sample + "--trace /nonexistent-dir/t.jsonl", 1,
+         "--trace /nonexistent-dir/t.jsonl cannot be written", true},
+        {sample + "--trace " + dir, 1, "--trace " + dir + " cannot be written: it is a folder",
+         true},
+        {"--headless --scene Sample --frames 300 --trace /dev/full", 1,
+         "cannot write the trace file /dev/full (No space left on device)", false},
+        {"--scene Sample --screenshot /nonexistent-dir/s.png", 1,
+         "--screenshot /nonexistent-dir/s.png cannot be written", true},
+        {sample + "--input " + dir, 2, dir + ": cannot read the input script (a folder", true},
+        {sample + "--input /dev/zero", 2,
+         "/dev/zero: cannot read the input script (not a regular file)", true},
+        {sample + "--input " + fifo, 2, fifo + ": cannot read the input script (not a regular",
+         true},
+        {"--headless --scene Zero --frames 1" + content, 1, "Zero.yaml", false},
+        {"--headless --scene Fifo --frames 1" + content, 1, "Fifo.yaml", false},
+        {"--headless --scene Folder --frames 1" + content, 1, "Folder.yaml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        GameRun r = runGame("--data-dir " + dir + "/data " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (c.oneLine) {
+            EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <stb_image.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -31,6 +33,24 @@ TEST(Screenshot, ShowcaseDrawsAFrameThatIsNotBlank) {
         colours.insert(pixels[i * 3] << 16 | pixels[i * 3 + 1] << 8 | pixels[i * 3 + 2]);
     stbi_image_free(pixels);
     EXPECT_GT(colours.size(), 50u);
+}
+
+// SIGTERM (a session ending, a process manager) ends a window run as quitting does: saved, with
+// status 143. The game is told after a frame or two, and must not need a window event for it.
+TEST(Screenshot, SigtermEndsAWindowRunSaved) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run the tests under xvfb-run)";
+    const std::string data =
+        (std::filesystem::temp_directory_path() / "ironroad-window-term").string();
+    std::filesystem::remove_all(data);
+    std::string cmd = std::string("LIBGL_ALWAYS_SOFTWARE=1 ") + IRONROAD_BINARY + " --content " +
+                      IRONROAD_SOURCE_DIR + " --data-dir " + data +
+                      " --scene Sample --window 320x180 > /dev/null 2>&1 & pid=$!; sleep 3; "
+                      "kill -TERM $pid; wait $pid; exit $?";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_TRUE(std::filesystem::exists(data + "/settings.db"));
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -542,5 +542,107 @@ TEST(CrashTrial, AReadOnlyDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
     });
 }
 
+// Runs a program to its end with stdout captured (small: it fits the pipe until it is read).
+class Child {
+  public:
+    explicit Child(std::vector<std::string> argv) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            std::vector<char*> args;
+            for (std::string& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        if (out_ >= 0) close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits for the end; the wait status and everything written.
+    int finish(std::string& output) {
+        char chunk[4096];
+        for (ssize_t n; (n = read(out_, chunk, sizeof chunk)) > 0;)
+            output.append(chunk, static_cast<std::size_t>(n));
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+long long numberAfter(const std::string& text, const std::string& word) {
+    const auto at = text.find(word + " ");
+    return at == std::string::npos ? -1
+                                   : std::strtoll(text.c_str() + at + word.size() + 1, nullptr, 10);
+}
+
+// Two copies of the game on one data folder, both started from 1,000 cash, earn and spend at
+// once, each flushing as the game does; when both have quit the folder holds 1,000 plus what
+// both earned. (Each keeping its total in memory, the last save won and one's earnings were lost.)
+TEST(CrashTrial, TwoCopiesOnOneDataFolderLoseNoEarnedCash) {
+    const long runs = envNumber("IRONROAD_TWO_COPY_RUNS", 20);
+    long lostRuns = 0;
+    long long lostCash = 0, earnedTotal = 0;
+    for (long run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        test::TempDir dir;
+        const std::string db = dir / "settings.db";
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw,
+                                   "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT "
+                                   "NOT NULL, value); INSERT INTO settings VALUES('totalcash', "
+                                   "'int', 1000)",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        const std::string seedA = std::to_string(2 * run + 1), seedB = std::to_string(2 * run + 2);
+        Child a({IRONROAD_CASH_EARNER, dir.path(), seedA, "300"});
+        Child b({IRONROAD_CASH_EARNER, dir.path(), seedB, "250"});
+        std::string outA, outB;
+        const int statusA = a.finish(outA), statusB = b.finish(outB);
+        ASSERT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << outA;
+        ASSERT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << outB;
+        // A slow start may find the other's first saves already there.
+        EXPECT_GE(numberAfter(outA, "start"), 1000) << outA;
+        const long long earnedA = numberAfter(outA, "earned"),
+                        earnedB = numberAfter(outB, "earned");
+        ASSERT_GT(earnedA, 0) << outA;
+        ASSERT_GT(earnedB, 0) << outB;
+
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT value FROM settings WHERE key = 'totalcash'", -1, &st,
+                           nullptr);
+        const long long stored = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        const long long expected = 1000 + earnedA + earnedB;
+        EXPECT_EQ(stored, expected) << "earned " << earnedA << " and " << earnedB;
+        earnedTotal += earnedA + earnedB;
+        if (stored != expected) {
+            ++lostRuns;
+            lostCash += expected - stored;
+        }
+    }
+    std::printf("two copies: %ld runs, %ld lost cash, %lld cash lost of %lld earned\n", runs,
+                lostRuns, lostCash, earnedTotal);
+}
+
 }  // namespace
 }  // namespace ir

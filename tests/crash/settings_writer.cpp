@@ -1,7 +1,8 @@
 // Saves stored settings as fast as it can, the way the game does, for the crash-safety trial
-// (tests/crash/CrashTrialTest.cpp): cash added, ammunition spent, best distance, now and then
-// another vehicle; set the values, then save(). It reports on stdout, one line per event, each
-// written with one write(2) so that a SIGKILL never cuts a line (log lines go to stderr):
+// (tests/crash/CrashTrialTest.cpp): cash added (addInt, merged with the file on save),
+// ammunition spent, best distance, now and then another vehicle; change the values, then
+// save(). It reports on stdout, one line per event, each written with one write(2) so that a
+// SIGKILL never cuts a line (log lines go to stderr):
 //
 //   store sqlite|memory         what openSqliteSettings gave (memory: nothing is acknowledged)
 //   loaded KEY VALUE            a value found at start, one line per key
@@ -91,10 +92,15 @@ int main(int argc, char** argv) {
     for (long n = 0; !stopRequested && (saves == 0 || n < saves); ++n) {
         std::string line = "try";
         const int roll = std::uniform_int_distribution<int>(0, 99)(random);
-        if (roll < 60) {  // cash picked up
-            cash += std::uniform_int_distribution<int>(1, 50)(random);
-            if (cash > 2000000000) cash = 0;
-            store->setInt("totalcash", cash);
+        if (roll < 60) {  // cash picked up: added, as the game adds it
+            const int pickup = std::uniform_int_distribution<int>(1, 50)(random);
+            cash += pickup;
+            if (cash > 2000000000) {
+                cash = 0;
+                store->setInt("totalcash", cash);
+            } else {
+                store->addInt("totalcash", pickup);
+            }
             line += " totalcash=" + std::to_string(cash);
         }
         if (roll >= 30 && roll < 90) {  // shots fired; an empty magazine is bought again

@@ -1,6 +1,6 @@
 // Any bytes as the stored-settings database, with a journal beside it. Opening must give a
 // working store: the values the file holds, or a fresh store after the file was moved aside.
-// Values set and saved there must come back when it is opened again.
+// Values set and saved there, and a counter added to, must come back when it is opened again.
 //
 // Input: one byte of flags (bit 0: the companion is a rollback journal, else a WAL), three bytes
 // of the database's length (little-endian), the database, then the companion (none when empty).
@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write(dbPath + (rollbackJournal ? "-journal" : "-wal"), bytes.substr(dbSize));
 
     ir::LogCapture log;
+    std::int32_t totalfights = 0;
     {
         std::unique_ptr<ir::SqliteSettings> store = ir::SqliteSettings::open(dbPath);
         if (!store) broken("no store for a damaged file", log);
@@ -83,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)store->getFloat("bestdistance");
         (void)store->getString("selectedtank");
         (void)store->hasKey("bullets");
+        // A counter adds to what the file holds (0 for a row it cannot read).
+        totalfights = ir::CachedSettings::saturated(std::int64_t{store->getInt("totalfights")} + 3);
+        store->addInt("totalfights", 3);
         store->setInt("totalcash", 1234);
         store->setFloat("bestdistance", 56.5f);
         store->setString("selectedtank", "tiger");
@@ -98,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.text.rfind("Settings: skipped ", 0) != 0)
             broken("opening a saved store again logged", log);
     if (again->getInt("totalcash") != 1234 || again->getFloat("bestdistance") != 56.5f ||
-        again->getString("selectedtank") != "tiger" || again->hasKey("bullets"))
+        again->getString("selectedtank") != "tiger" || again->hasKey("bullets") ||
+        again->getInt("totalfights") != totalfights)
         broken("saved values did not come back", log);
     return 0;
 }

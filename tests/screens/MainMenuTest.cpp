@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Log.h"
+#include "platform/services/Social.h"
 #include "screens/MainMenuUI.h"
 #include "tests/screens/ScreenTestSupport.h"
 
@@ -19,6 +20,10 @@ class MainMenuTest : public ::testing::Test, public ScreenRig {
         return named("GUI/btnSound").getComponent<Renderer>()->drawnMaterial()->name();
     }
     std::string soundLabel() { return component<TextMesh>("GUI/btnSound/label").text; }
+    std::string focused() {
+        const ObserverCollider* b = component<FocusNavigator>("Input").focused();
+        return b ? b->object().name() : std::string();
+    }
     void press(const char* button) {
         menu().processButtonsDown(button);
         menu().processButtonsUp(button);
@@ -89,21 +94,25 @@ TEST_F(MainMenuTest, ThePressedButtonIsTintedUntilReleased) {
     EXPECT_FLOAT_EQ(tint().r, 0.66f);
 }
 
+class SignedIn : public SocialBackend {
+  public:
+    void authenticate(std::function<void(bool)> callback) override { callback(true); }
+    LocalUser localUser() const override { return {true, "Ada", "u-17", true}; }
+};
+
 TEST_F(MainMenuTest, TheSignInStepLogsItsResult) {
     {
         LogCapture log;
         open("MainMenu");
-        run(1);
+        run(2);
         EXPECT_TRUE(log.contains("Authentication failed"));
     }
-    screens::ScreenServices signedIn;
-    signedIn.signIn = [](std::function<void(const screens::SignInResult&)> done) {
-        done({true, "Ada", "u-17", true});
-    };
-    screens::setScreenServices(signedIn);
+    SignedIn player;
+    Social::setBackend(&player);
     LogCapture log;
     open("MainMenu");
-    run(1);
+    run(2);
+    Social::setBackend(nullptr);
     EXPECT_TRUE(log.contains("Authentication successful"));
     EXPECT_TRUE(log.contains("Username: Ada\nUser ID: u-17\nIsUnderage: True"));
 }
@@ -143,7 +152,7 @@ TEST_F(MainMenuTest, PlayLeavesOnceAfterShowingTheLoadingIndicator) {
 TEST_F(MainMenuTest, EscapeAsksFirstAndEnterOnTheQuestionQuits) {
     open("MainMenu");
     run(1);
-    EXPECT_EQ(menu().focusedButton(), "btnPlay");
+    EXPECT_EQ(focused(), "btnPlay");
     keys("0 key escape down\n1 key escape up\n");
     run(3);
     EXPECT_FALSE(App::quitRequested());
@@ -182,20 +191,58 @@ TEST_F(MainMenuTest, EscapeHeldFromTheSelectionDoesNotQuitTheMenu) {
     EXPECT_TRUE(named("GUI/quitPopup").activeSelf());
 }
 
-TEST_F(MainMenuTest, ArrowsMoveTheFocusAndEnterPressesTheFocusedButton) {
+TEST_F(MainMenuTest, ArrowsMoveTheHighlightAndEnterPressesTheHighlightedButton) {
     open("MainMenu");
     run(1);
-    keys("0 key down down\n1 key down up\n");
-    run(3);
-    EXPECT_EQ(menu().focusedButton(), "btnRate");
-    EXPECT_TRUE(named("GUI/column/btnRate/focus").activeSelf());
-    EXPECT_FALSE(named("GUI/column/btnPlay/focus").activeSelf());
-    keys("0 key return down\n1 key return up\n");
-    run(3);
-    EXPECT_EQ(services.opened().size(), 1u);
-    keys("0 key up down\n1 key up up\n2 key return down\n3 key return up\n");
+    const struct {
+        const char* key;
+        const char* focused;
+    } steps[] = {{"down", "btnLeaderboard"},
+                 {"down", "btnRate"},
+                 {"right", "btnpravicy"},
+                 {"up", "btnLeaderboard"},
+                 {"up", "btnPlay"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.focused);
+        keys(std::string("0 key ") + s.key + " down\n1 key " + s.key + " up\n");
+        run(3);
+        EXPECT_EQ(focused(), s.focused);
+        if (s.focused == std::string("btnpravicy")) {
+            keys("0 key return down\n1 key return up\n");
+            run(3);
+            EXPECT_EQ(services.opened(), std::vector<std::string>{MainMenuUI::kPrivacyPage});
+        }
+    }
+    keys("0 key return down\n2 key return up\n");
     run(20);
     EXPECT_EQ(world.sceneName(), "TruckSelection");
+}
+
+TEST_F(MainMenuTest, ATouchOnPlayOpensTheSelection) {
+    open("MainMenu");
+    run(1);
+    // Play sits 12 units from the layout's left edge, so 12 units from the screen's at 16:9:
+    // x = -14.67 and y = 0.6 units from the centre at 24 pixels a unit.
+    keys("0 touch 0 began 288 374\n3 touch 0 ended 288 374\n");
+    run(2);
+    EXPECT_FLOAT_EQ(
+        named("GUI/column/btnPlay").getComponent<Renderer>()->material()->color("_TintColor").r,
+        0.66f);
+    run(15);
+    EXPECT_EQ(world.sceneName(), "TruckSelection");
+}
+
+TEST_F(MainMenuTest, NothingAnswersWhileAnAdCoversTheMenu) {
+    useAds(true, 1.0f);
+    open("MainMenu");
+    run(2);
+    CommonFunctions::ShowRewardVideoAds();
+    run(2);
+    ASSERT_TRUE(CommonFunctions::isShowingAd());
+    press("btnPlay");
+    press("btnSound");
+    EXPECT_FALSE(menu().leaving());
+    EXPECT_EQ(stored().getInt(keys::GameSound, -1), 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The game's own screen scenes (scenes/ and resources/ of the source tree) in a headless world:
-// tweens, fades, scripted keys, an in-memory settings store, recorded addresses and a count of
-// the scenes loaded. Frames are 0.02 s.
+// tweens, fades, scripted keys and touches, the main-thread queue the services report through,
+// the desktop's stand-in ad networks when asked for, an in-memory settings store, recorded
+// addresses and a count of the scenes loaded. Frames are 0.02 s.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CommonFunctions.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/backends/null/NullServices.h"
 #include "platform/backends/script/ScriptedInput.h"
@@ -18,9 +20,10 @@
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
+#include "platform/services/MainThreadQueue.h"
+#include "platform/services/StandInAds.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
-#include "screens/ScreenServices.h"
 
 namespace ir::test {
 
@@ -45,13 +48,14 @@ class ScreenRig {
         App::setScreenSize(width, height);
         App::clearQuitRequest();
         AudioListener::setVolume(1);
-        screens::setScreenServices({});
+        CommonFunctions::resetAds();
         installRenderHooks();
         world.addSubsystem(&tweens);
         world.addSubsystem(&scenes);
     }
     ~ScreenRig() {
-        screens::setScreenServices({});
+        CommonFunctions::resetAds();
+        ads.reset();
         App::clearQuitRequest();
         App::setBackend(nullptr);
         AudioListener::setVolume(1);
@@ -61,6 +65,15 @@ class ScreenRig {
     ScreenRig& operator=(const ScreenRig&) = delete;
 
     Settings& stored() { return *settings_; }
+    // Both stand-in networks, filling every request or none; videos last `videoSeconds`.
+    void useAds(bool ready, float videoSeconds = 0.2f) {
+        StandInAds::Config config;
+        config.ready = ready;
+        config.videoSeconds = videoSeconds;
+        config.rewardedPlacements = {"rewardedVideo"};
+        ads = std::make_unique<StandInAds>(world, queue, config);
+        ads->install();
+    }
     void open(const std::string& scene) {
         std::string error;
         ASSERT_TRUE(world.loadSceneNow(scene, &error)) << error;
@@ -105,7 +118,9 @@ class ScreenRig {
     NullServices services;
     World world;
     InputSystem input{world};
+    MainThreadQueue queue{world};
     TweenSystem tweens;
+    std::unique_ptr<StandInAds> ads;
     SceneLog scenes;
 };
 

@@ -154,17 +154,22 @@ TEST_F(TruckSelectionTest, ShowsTheStoredCashAndAgainAfterAReward) {
     EXPECT_EQ(shownCash(), "500");
     {
         LogCapture log;
-        press("btnFreeCoins");
+        press("btnFreeCoins");  // no ad network at all
         EXPECT_TRUE(log.contains("Not Ads"));
     }
-    screens::ScreenServices videos;
-    videos.rewardVideoReady = [] { return true; };
-    videos.showRewardVideo = [this] {
-        stored().setInt(keys::totalcash, stored().getInt(keys::totalcash) + 25);
-    };
-    screens::setScreenServices(videos);
+    useAds(true, 0.5f);
+    CommonFunctions::initAdNetworks();  // as the menu does on the way here
+    CommonFunctions::initAds();
+    run(3);  // the networks load their first video
     press("btnFreeCoins");
-    run(1);
+    run(2);
+    ASSERT_TRUE(CommonFunctions::isShowingAd());
+    keys("0 key left down\n1 key left up\n");  // the video is modal
+    run(2);
+    EXPECT_EQ(screen().tankCount, 0);
+    run(40);
+    EXPECT_FALSE(CommonFunctions::isShowingAd());
+    EXPECT_EQ(stored().getInt(keys::totalcash), 525);
     EXPECT_EQ(shownCash(), "525");
     EXPECT_EQ(screen().totalCashValue, 525);
 }
@@ -172,14 +177,19 @@ TEST_F(TruckSelectionTest, ShowsTheStoredCashAndAgainAfterAReward) {
 TEST_F(TruckSelectionTest, KeysBrowseGoBackAndPressTheFocusedButton) {
     open("TruckSelection");
     run(1);
-    EXPECT_EQ(screen().focusedButton(), "btnGo");
+    auto focused = [&] {
+        const ObserverCollider* b = component<FocusNavigator>("Input").focused();
+        return b ? b->object().name() : std::string();
+    };
+    EXPECT_EQ(focused(), "btnGo");
     keys(
         "0 key right down\n1 key right up\n2 key right down\n3 key right up\n"
         "4 key left down\n5 key left up\n");
     run(7);
     EXPECT_EQ(screen().tankCount, 1);
+    EXPECT_EQ(focused(), "btnGo");  // browsing leaves the highlight where it was
     keys("0 key return down\n1 key return up\n");
-    run(2);
+    run(3);
     EXPECT_EQ(stored().getInt(keys::selectedtank, -1), 1);
     run(12);
     EXPECT_EQ(world.sceneName(), "GamePlay");

@@ -145,7 +145,7 @@ TEST(CombatContent, TurretHoldsFireWhileThePlayerIsFarAndHitsOnceItIsNear) {
 
     // Driving at it in the lane on its side: the head follows, and once the player is in range
     // its rounds meet the moving vehicle.
-    r.named("playertruck").setPosition({4, 0, -300});
+    r.named("playertruck").setPosition({4, 0, -240});
     r.drive(70, 200);
     EXPECT_TRUE(r.player().hitBy("enemybullet"));
 }
@@ -159,13 +159,54 @@ TEST(CombatContent, HelicopterRisesWhenThePlayerComesAndFiresAtIt) {
     EXPECT_LT(r.named("heli/chopper").position().y, 1.0f);
     EXPECT_TRUE(r.allNamed("enemybullet").empty());
 
-    // Entering the lift-off zone 260 away and driving on at 70 in the lane on its side:
+    // Entering the lift-off zone 320 away and driving on at 70 in the lane on its side:
     // airborne at 4 by the time the player arrives, and its gun hits the vehicle on the way.
-    r.named("playertruck").setPosition({-4, 0, -340});
-    r.drive(70, 160);
+    r.named("playertruck").setPosition({-4, 0, -230});
+    r.drive(70, 220);
     EXPECT_NEAR(r.named("heli/chopper").position().y, 4.0f, 0.05f);
-    r.drive(70, 120);
+    r.drive(70, 40);
     EXPECT_TRUE(r.player().hitBy("enemybullet"));
+}
+
+// An aimed gun fires from far enough up the road for its round to be in sight for half a
+// second before it arrives, and does not fire again while the player passes it: a round fired
+// from beside or behind the player would come out of nowhere.
+TEST(CombatContent, AimedGunsFireOnlyFromFarEnoughToBeSeenComing) {
+    constexpr float kSpeed = 70;  // the player's speed on the road
+    for (const char* templ : {"turret_L", "turret_R", "chopper_L", "chopper_R"}) {
+        SCOPED_TRACE(templ);
+        Rig r;
+        r.load({0, 0, 0}, std::string("  - name: gun\n    template: prefabs/obstacles/") + templ +
+                              "\n    position: [0, 0, -600]\n");
+        r.world.run(50);  // the head turns to the player far up the road
+        struct Seen {
+            ObjectRef round;
+            float distance;  // from the player when it appeared
+            float speed = 0;
+        };
+        std::vector<Seen> rounds;
+        SceneObject& car = r.named("playertruck");
+        for (int f = 0; f < 560; ++f) {  // from 600 away to 180 past it
+            r.drive(kSpeed, 1);
+            for (SceneObject* b : r.allNamed("enemybullet")) {
+                bool known = false;
+                for (Seen& s : rounds) {
+                    if (s.round.get() != b) continue;
+                    known = true;
+                    if (s.speed == 0)
+                        s.speed = glm::length(b->getComponent<Rigidbody>()->velocity());
+                }
+                if (!known) rounds.push_back({b, glm::length(b->position() - car.position())});
+            }
+        }
+        ASSERT_FALSE(rounds.empty());
+        EXPECT_LE(rounds.size(), 2u) << "one double shot per pass";
+        for (const Seen& s : rounds) {
+            EXPECT_GT(s.speed, 0);
+            EXPECT_GE(s.distance / (s.speed + kSpeed), 0.5f)
+                << "fired " << s.distance << " away at " << s.speed << " units/s";
+        }
+    }
 }
 
 TEST(CombatContent, ARocketBlowsAParkedTankApart) {

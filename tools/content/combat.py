@@ -3,6 +3,7 @@ their flash, guns (MachineGun with its sound) and the weapon-range zone in front
 from emit import *
 
 FLASH = "materials/gameplay/flash"
+TRACER = "materials/gameplay/tracer"
 DARK = "#262628"
 BRASS = "#c9a23a"
 
@@ -13,10 +14,11 @@ EXPL = "Prefabs/Effects/explosions"
 # 200 / mass units per second: these masses set how fast each kind closes on the player.
 ENEMY_BULLET_MASS = 2.0     # 100 units/s: a lane's fire can be seen coming and dodged
 # Aimed guns shoot at where the player is (their heads turn after it with a lag), and the player
-# drives towards them: only a fast round meets it near that point. At 800 units/s a turret hits
-# a player in the lanes on its side of the road; the far lane is where to dodge it. Its gun
-# fires once in 2.5 s, so passing one costs a life or two, not a whole vehicle.
-TURRET_BULLET_MASS = 0.25
+# drives towards them, so a round misses by its gun's sideways distance times the player's speed
+# over the closing speed. At 400 units/s a turret's round hits a player in the lanes on its side
+# of the road, and the far lane is where to dodge it; fired from about 300 away it is in sight
+# for 0.6 s, where one of 800 units/s gave a player a sixth of a second.
+TURRET_BULLET_MASS = 0.5
 ENEMY_GRENADE_MASS = 8.0    # 25 units/s on top of the grenade's own launch speed
 ENEMY_ROCKET_MASS = 2.5     # 80 units/s
 ENEMY_MISSILE_MASS = 1.6    # 125 units/s
@@ -56,6 +58,34 @@ def tracer(name, doc, kind, length, width, core, halo, mass):
         "is gone\nafter 1.6 s if it hits nothing.", root))
 
 
+def tracer_trail(size, colour, rate):
+    """Glowing dots left in the air behind a round: they mark its path back to the gun (the
+    first ones, left at the muzzle, flare as it fires) and fade in a fifth of a second."""
+    return Obj("trail", comps=[{"ParticleSystem": {
+        "rate": rate, "maxParticles": 120, "lifetime": [0.16, 0.24], "speed": [0.01, 0.02],
+        "startSize": size, "endSize": size * 0.3, "shapeSize": [0.05, 0.05, 0.05],
+        "startColor": list(colour[:3]) + [0.9], "endColor": list(colour[:3]) + [0]}}])
+
+
+def enemy_tracer(name, doc, length, core, halo, collider, mass, trail_rate):
+    """An enemy round as the player must see it coming: a fat core of a colour of its own that
+    fog does not dim, a glow around it and a trail of fading dots. Only the collider is the size
+    of the round."""
+    kids = [box("tracer", [0, 0, 0], [0.42, 0.42, length], core, material=TRACER),
+            sphere("glow", [0, 0, 0], 1.1, halo, material=FLASH, squash=[1, 1, length / 2.2]),
+            tracer_trail(0.8, halo, trail_rate)]
+    root = Obj(None, comps=[
+        flying_body(mass),
+        {"BoxCollider": {"size": [collider, collider, length]}},
+        {"playerBullet": {"bullettype": "enemy_bullet"}},
+        cleanup(1.6),
+    ], children=kids)
+    write(f"resources/{PROJ}/{name}.yaml", template_text(
+        f"Projectile: {doc}\nA tracer: a bright core fog leaves alone, a glow and a fading trail, "
+        "so it reads\nagainst grass, snow and sand from far away. It leaves a small explosion "
+        "where it hits\nand is gone after 1.6 s if it hits nothing.", root))
+
+
 def grenade(name, doc, kind_colour, explosion):
     body = sphere("shell", [0, 0, 0], 0.32, kind_colour, squash=[1, 1, 1.5], children=[
         box("band", [0, 0, 0], [0.66, 0.66, 0.12], "#d9c24a", sized=True)], sized=True)
@@ -92,6 +122,16 @@ def rocket_parts(length, radius, body_colour, nose_colour, fin_colour):
     ]
 
 
+def rocket_glow(length, radius):
+    """What makes an enemy rocket read from afar: a hot motor glow that fog does not dim, bigger
+    than the rocket, and a trail of sparks."""
+    return [sphere("motor", [0, 0, -length / 2 - 0.3], radius * 3.2, [1.0, 0.45, 0.1, 1],
+                   material=TRACER),
+            sphere("motorglow", [0, 0, -length / 2 - 0.3], radius * 7, [1.0, 0.18, 0.05, 1],
+                   material=FLASH),
+            tracer_trail(1.0, [1.0, 0.3, 0.08], 140)]
+
+
 def fuse():
     """What a parked tank reacts to: a trigger named "rocket" reaching ahead of the nose, long
     enough that the fastest round overlaps it before its body touches the tank."""
@@ -105,6 +145,8 @@ def rocket(name, doc, player, length, radius, colours, mass, explosion):
     kids = rocket_parts(length, radius, *colours) + [smoke_trail(length, radius * 4)]
     if player:
         kids.append(fuse())
+    else:
+        kids += rocket_glow(length, radius)
     root = Obj(None, tag="tagBullet", comps=[
         flying_body(mass),
         {"CapsuleCollider": {"radius": radius * 1.6, "height": length + radius * 3,
@@ -132,10 +174,11 @@ def build_projectiles():
            4.0, 0.14, "#ffe27a", [1.0, 0.75, 0.25, 1], 1)
     tracer("playerheavybullet", "the heavy gun round of the Panther and the KV1.",
            "player_bullet", 5.0, 0.22, "#fff0b0", [1.0, 0.55, 0.15, 1], 1)
-    tracer("enemybullet", "an enemy vehicle's machine-gun round.", "enemy_bullet",
-           2.6, 0.16, "#ff5030", [1.0, 0.2, 0.1, 1], ENEMY_BULLET_MASS)
-    tracer("turretbullet", "the round of a turret or a helicopter's gun, fast and aimed.",
-           "enemy_bullet", 7.0, 0.14, "#ff7040", [1.0, 0.3, 0.1, 1], TURRET_BULLET_MASS)
+    # Red, not gold: the glow doubles its colour, and a yellow one read as a coin.
+    enemy_tracer("enemybullet", "an enemy vehicle's machine-gun round.", 2.6, "#ff4a12",
+                 [1.0, 0.12, 0.04, 1], 0.35, ENEMY_BULLET_MASS, 120)
+    enemy_tracer("turretbullet", "the round of a turret or a helicopter's gun, aimed.", 7.0,
+                 "#ff3018", [1.0, 0.1, 0.04, 1], 0.35, TURRET_BULLET_MASS, 200)
     grenade("enemygrenade", "an enemy grenade.", "#3f4a2a", f"{EXPL}/grenadeexplosion")
     grenade("playergrenade", "a player grenade.", "#5d6b34", f"{EXPL}/grenadeexplosion")
     rocket("playerrocket", "the Panther's rocket.", True, 1.3, 0.13,
@@ -152,15 +195,28 @@ def build_projectiles():
 # --- explosions -----------------------------------------------------------------------------
 
 def blast(size, fire=1.0, smoke=1.0, sparks=1.0, flash=True):
+    """A burst of fire thrown out at once with flames licking after it, and smoke rising from it
+    in many soft puffs that spread and pale as they climb."""
+    root = size ** 0.5
     kids = [
-        Obj("fire", [0, 0.5 * size, 0], comps=[{"ParticleSystem": {
-            "preset": "fire", "sizeScale": 1.6 * size * fire, "rateScale": 2.0 * fire,
-            "shapeSize": [1.2 * size, 0.4 * size, 1.2 * size]}}]),
-        Obj("smoke", [0, 1.4 * size, 0], comps=[{"ParticleSystem": {
-            "preset": "smoke", "sizeScale": 1.5 * size * smoke, "rateScale": 1.5 * smoke,
-            "shapeSize": [size, 0.5 * size, size]}}]),
+        Obj("fireball", [0, 0.8 * size, 0], comps=[{"ParticleSystem": {
+            "preset": "fire", "burst": int(22 * fire * root), "rate": 0,
+            "speed": [2.0 * size, 5.0 * size], "spread": 80, "drag": 2.5,
+            "lifetime": [0.3, 0.7], "sizeScale": 0.8 * size * fire,
+            "startColor": [1.0, 0.6, 0.2, 0.9], "endColor": [0.8, 0.12, 0.03, 0],
+            "shapeSize": [0.6 * size, 0.4 * size, 0.6 * size]}}]),
+        Obj("fire", [0, 0.6 * size, 0], comps=[{"ParticleSystem": {
+            "preset": "fire", "sizeScale": 0.7 * size * fire, "rateScale": 1.2 * fire,
+            "startColor": [1.0, 0.65, 0.2, 0.85],
+            "shapeSize": [1.0 * size, 0.3 * size, 1.0 * size]}}]),
+        Obj("smoke", [0, 1.0 * size, 0], comps=[{"ParticleSystem": {
+            "preset": "smoke", "burst": int(10 * smoke * size), "rateScale": 0.9 * smoke * root,
+            "sizeScale": 0.55 * size * smoke, "speed": [0.8 * size, 2.2 * size], "spread": 55,
+            "startColor": [0.22, 0.2, 0.19, 0.7],
+            "shapeSize": [0.9 * size, 0.5 * size, 0.9 * size]}}]),
         Obj("sparks", [0, 0.7 * size, 0], comps=[{"ParticleSystem": {
-            "preset": "sparks", "rateScale": 2.5 * sparks, "sizeScale": size ** 0.5}}]),
+            "preset": "sparks", "burst": int(20 * sparks), "rateScale": 2.0 * sparks,
+            "sizeScale": root}}]),
     ]
     if flash:
         kids.append(Obj("flash", [0, 0.8 * size, 0], None, [2.6 * size] * 3,
@@ -203,23 +259,23 @@ def burning(size=1.0):
             "preset": "fire", "sizeScale": 1.8 * size, "rateScale": 2.2,
             "shapeSize": [1.8 * size, 0.4, 2.4 * size]}}]),
         Obj("smoke", [0, 2.2 * size, 0], comps=[{"ParticleSystem": {
-            "preset": "smoke", "sizeScale": 2.2 * size, "rateScale": 1.6,
+            "preset": "smoke", "sizeScale": 1.3 * size, "rateScale": 1.6,
             "shapeSize": [1.5 * size, 0.5, 2 * size]}}]),
     ]
 
 
 # --- guns -----------------------------------------------------------------------------------
 
-def muzzle_flash(size, z=0.0, colour=(1.0, 0.78, 0.35, 1)):
+def muzzle_flash(size, z=0.0, colour=(1.0, 0.78, 0.35, 1), material=FLASH):
     """The renderer a gun shows on the frame of a round. The gun spins it about its own z, the
-    barrel's axis, so it is an additive glow stretched along z; hidden until the first round."""
+    barrel's axis, so it is a glow stretched along z; hidden until the first round."""
     return Obj("muzzle_flash", [0, 0, z], None, [size, size, size * 2.4],
-               [{"MeshRenderer": {"mesh": UNIT_SPHERE, "material": FLASH, "useColor": True,
+               [{"MeshRenderer": {"mesh": UNIT_SPHERE, "material": material, "useColor": True,
                                   "color": list(colour), "enabled": False}}])
 
 
-def muzzle(name, pos, flash_size, flash_z, rot=None):
-    return Obj(name, pos, rot, children=[muzzle_flash(flash_size, flash_z)])
+def muzzle(name, pos, flash_size, flash_z, rot=None, material=FLASH, colour=(1.0, 0.78, 0.35, 1)):
+    return Obj(name, pos, rot, children=[muzzle_flash(flash_size, flash_z, colour, material)])
 
 
 def machine_gun(path, guntype, bullet, muzzles, player, clip, fire_rate=0.05,
@@ -275,7 +331,10 @@ def enemy_gun(x, y, z, kind, parts, wait_between, rounds=None, lag=None, flash=0
         "ml": ("missilelauncher", "enemymissile", "snd_missile_launch"),
     }[kind]
     mz = muzzle_z if muzzle_z is not None else 1.0
-    kids = list(parts) + [muzzle("muzzle", [0, 0, mz], flash, -0.5 * flash, rot=[0, 180, 0])]
+    # An enemy's flash is twice the size of its gun's and fog does not dim it: the player must
+    # see where fire comes from before the round gets there.
+    kids = list(parts) + [muzzle("muzzle", [0, 0, mz], 2 * flash, -flash, rot=[0, 180, 0],
+                                 material=TRACER, colour=(1.0, 0.85, 0.4, 1))]
     return Obj(name, [x, y, z], children=kids, comps=machine_gun(
         path or name, guntype, bullet or default_bullet, ["muzzle"], False, clip or default_clip,
         fire_rate=0.2, wait_between=wait_between, rounds=rounds, lag=lag, volume=0.6))

@@ -10,6 +10,13 @@ SAND = "#b59d6a"
 OLIVE = "#56603c"
 YELLOW = "#e8b820"
 
+# Turrets and helicopters fire one aimed double shot from far up the road and nothing after it
+# (the next burst would come long after the recycler took them): a round fired from close by,
+# or from beside or behind the player once passed, arrives before anyone can see it. From
+# AIMED_REACH away a turret's round is in sight for 0.6 s.
+AIMED_REACH = 330
+ONE_BURST = 60.0
+
 
 def write_obstacle(name, doc, root):
     write(f"resources/prefabs/obstacles/{name}.yaml", template_text(
@@ -57,7 +64,7 @@ def turret(name, sx):
     barrels = [cyl("barrelL", [0.35, 0, 1.5], 0.09, 2.2, DARK, rot=[90, 0, 0]),
                cyl("barrelR", [-0.35, 0, 1.5], 0.09, 2.2, DARK, rot=[90, 0, 0]),
                box("breech", [0, 0, 0.3], [1.0, 0.45, 0.6], DARK)]
-    gun = enemy_gun(0, -0.1, 0.2, "mg", barrels, 2.5, muzzle_z=2.7, flash=1.0,
+    gun = enemy_gun(0, -0.1, 0.2, "tg", barrels, ONE_BURST, muzzle_z=2.7, flash=1.0,
                     clip="snd_turret_shot", path="head/gun", bullet="turretbullet")
     head = aiming_head("head", [x, 2.75, 0], head_parts, gun, "head/gun")
     base = [
@@ -74,7 +81,7 @@ def turret(name, sx):
     root = Obj(None, tag="tagObstacles", comps=[
         {"BoxCollider": {"isTrigger": True, "size": [3.0, 3.6, 3.0], "center": [x, 1.8, 0]}},
         *destructible(4, 10, ("y", 320), "head/gun"),
-    ], children=base + [head, weapon_zone("head/gun", 260, start=50)])
+    ], children=base + [head, weapon_zone("head/gun", AIMED_REACH, start=50)])
     write_obstacle(name, "a roadside gun turret on a pillar, beside the road on the "
                    + ("left" if sx > 0 else "right") + ".\nIt turns to follow the player and "
                    "opens fire, a round a second, when the player comes within 260;\nfour hits "
@@ -109,14 +116,15 @@ def helicopter(name, sx):
     ]
     gun_parts = [box("pod", [0, 0, 0], [0.4, 0.35, 0.7], DARK),
                  cyl("barrel", [0, 0, 0.6], 0.06, 1.0, DARK, rot=[90, 0, 0])]
-    gun = enemy_gun(0, 0, 0, "tg", gun_parts, 2.5, muzzle_z=1.15, flash=0.6,
+    gun = enemy_gun(0, 0, 0, "tg", gun_parts, ONE_BURST, muzzle_z=1.15, flash=0.6,
                     clip="snd_turret_shot", path="chopper/chin/gun", bullet="turretbullet")
     chin = aiming_head("chin", [0, 0.45, 1.4], [sphere("mount", [0, 0.1, 0], 0.3, DARK)], gun,
                        "chopper/chin/gun", angle=8)
     # The blast sound is the helicopter's own AudioSource (policecar plays it); the rotor loop
     # has an object of its own.
     # The gun's zone rides with the helicopter: tall enough to reach the road once it is up.
-    kids += [weapon_zone("chopper/chin/gun", 220, start=40, height=14, x=-x, y0=-7)]
+    kids += [weapon_zone("chopper/chin/gun", AIMED_REACH - 40, start=40, height=14, x=-x,
+                         y0=-7)]
     kids += [chin, Obj("rotorsound", comps=[{"AudioSource": {
         "clip": "sounds/snd_rotor_loop", "loop": True, "playOnAwake": False, "volume": 0.7}}])]
     chopper = Obj("chopper", [x, 0, 0], children=kids, comps=[
@@ -126,15 +134,17 @@ def helicopter(name, sx):
     ])
     zone = Obj("chopperzone", comps=[
         {"Rigidbody": {"isKinematic": True, "useGravity": False}},
-        {"BoxCollider": {"isTrigger": True, "size": [15, 5, 120], "center": [0, 2.5, 200]}},
+        {"BoxCollider": {"isTrigger": True, "size": [15, 5, 120],
+                         "center": [0, 2.5, AIMED_REACH - 70]}},
         {"startachopper": {"msgObject": {"ref": "chopper"}}},
     ])
     root = Obj(None, tag="tagObstacles",
                children=[chopper, zone])
     write_obstacle(name, "a helicopter waiting on the ground beside the road on the "
-                   + ("left" if sx > 0 else "right") + ".\nWhen the player is 260 away it "
-                   "lifts off to a height of 4; its chin gun follows the\nplayer and fires "
-                   "from when the player comes within 220. Five hits bring it down.", root)
+                   + ("left" if sx > 0 else "right") + f".\nWhen the player is {AIMED_REACH - 10} "
+                   "away it lifts off to a height of 4; its chin gun follows the\nplayer and "
+                   f"fires one aimed double shot when the player comes within {AIMED_REACH - 40}."
+                   "\nFive hits bring it down.", root)
 
 
 # --- parked tank ------------------------------------------------------------------------------

@@ -242,16 +242,3 @@ def splash(path, width, height):
         rows.append(row)
     write_png(path, width, height, rows)
 
-
-def ring(path, width, height, radius, thickness, colour="#ffffff"):
-    """The outline of a rounded box: the focus mark behind a button."""
-    c = hex_rgb(colour)
-    rows = []
-    for j in range(height):
-        row = []
-        for i in range(width):
-            d = rounded_box_distance(i + 0.5, j + 0.5, width, height, radius)
-            a = coverage(d) * (1 - coverage(d + thickness))
-            row.append(c + (a,))
-        rows.append(row)
-    write_png(path, width, height, rows)

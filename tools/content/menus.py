@@ -76,8 +76,6 @@ def make_pictures():
     picture_material("panel", "screens/panel.png")
     images.panel("resources/screens/popup.png", 640, 320, "#141b24", 0.95, 30)
     picture_material("popup", "screens/popup.png")
-    images.ring("resources/screens/focus.png", 256, 96, 30, 6, "#ffe27a")
-    picture_material("focus", "screens/focus.png")
     write("resources/materials/screens/veil.yaml",
           "# The dark veil behind the loading text and popups.\n"
           "shader: \"2D/UnlitAlpha Opacity\"\n"
@@ -122,16 +120,26 @@ def quad(name, pos, w, h, material, comps=None, active=None, children=None):
 
 def button(name, pos, w, h, colour, label=None, label_size=None, icon=None, key=None,
            material=None, anchored=False, extra=None):
-    """A button: its face, its label 0.3 in front, and the focus mark behind it (shown while
-    the keyboard would press it)."""
-    kids = [quad("focus", [0, 0, 0.3], w + 0.7, h + 0.7, "materials/screens/focus",
-                 active=False)]
+    """A button: its face, touchable over the whole face (served by the scene's DragObserver),
+    with its label 0.3 in front."""
+    kids = []
     if label:
         kids.append(text("label", [0, 0, -0.3], label, label_size or h * 0.42))
     kids += extra or []
-    comps = [anchor_to_edge()] if anchored else []
+    comps = [{"ObserverCollider": {"ColliderSize": [w, h, 1]}}]
+    if anchored:
+        comps.append(anchor_to_edge())
     return quad(name, pos, w, h, material or face(colour, w, h, icon, key), comps=comps,
                 children=kids)
+
+
+def input_objects():
+    """The touch dispatcher, hit-testing through camGUI on the interface's layer, and the
+    keyboard and pad highlight."""
+    return Obj("Input", comps=[
+        {"DragObserver": {"Cam": {"ref": "GUI/camGUI"}, "LayerMask": UI_MASK}},
+        {"FocusNavigator": {"HighlightColor": [1, 0.84, 0.25], "HighlightWidth": 4,
+                            "HighlightMargin": 5}}])
 
 
 def anchor_to_edge():
@@ -246,9 +254,9 @@ def build_main_menu():
         text("subtitleShadow", [0.1, 5.5, 0.1], "ARMOURED ROAD WARFARE", 1.15, [0.05, 0.05, 0.07]),
         text("subtitle", [0, 5.6, 0], "ARMOURED ROAD WARFARE", 1.15, [0.95, 0.96, 0.98]),
         button("btnPlay", [0, 0.6, 0], 15, 4.6, "green", "PLAY", 2.4),
-        button("btnRate", [-3.9, -4.6, 0], 7.2, 2.6, "blue", "RATE", 1.05),
-        button("btnpravicy", [3.9, -4.6, 0], 7.2, 2.6, "blue", "PRIVACY", 1.05),
-        button("btnLeaderboard", [0, -8.0, 0], 15, 2.6, "blue", "LEADERBOARD", 1.05),
+        button("btnRate", [-3.9, -8.0, 0], 7.2, 2.6, "blue", "RATE", 1.05),
+        button("btnpravicy", [3.9, -8.0, 0], 7.2, 2.6, "blue", "PRIVACY", 1.05),
+        button("btnLeaderboard", [0, -4.6, 0], 15, 2.6, "blue", "LEADERBOARD", 1.05),
     ])
     sound = button("btnSound", [-17.0, -12.2, 0], 3.4, 3.4, "green",
                    material="materials/screens/sound_on", anchored=True,
@@ -269,11 +277,12 @@ def build_main_menu():
     col = "GUI/column/"
     buttons = [col + "btnPlay", col + "btnRate", col + "btnpravicy", col + "btnLeaderboard",
                "GUI/btnSound", "GUI/quitPopup/btnQuitYes", "GUI/quitPopup/btnQuitNo"]
+    objs.append(input_objects())
     objs.append(Obj("menu", comps=[{"MainMenuUI": {
         "allColliders": [{"ref": b} for b in buttons],
         "goLoading": {"ref": "GUI/loading"}, "objSound": {"ref": "GUI/btnSound"},
         "soundOn": "materials/screens/sound_on", "soundOff": "materials/screens/sound_off",
-        "goQuitPopup": {"ref": "GUI/quitPopup"}}}]))
+        "goQuitPopup": {"ref": "GUI/quitPopup"}, "navigator": {"ref": "Input"}}}]))
     write("scenes/MainMenu.yaml", scene_text(
         "The main menu: play, sound on and off, rate, privacy policy, leaderboard; Escape asks\n"
         "before quitting.\n  ironroad --scene MainMenu", objs))
@@ -351,7 +360,7 @@ def build_truck_selection():
         text("caption", [0, 13.9, 0], "CHOOSE YOUR TANK", 1.0, GREY_TEXT),
         empty("nameAnchor", [0, 0.4, 0], layer=UI_LAYER, children=[
             text("name", [0, 10, 0], "", 3.0, GOLD)]),
-        empty("detailsAnchor", [-13.4, 9, 0], layer=UI_LAYER,
+        empty("detailsAnchor", [-13.4, 9, 1], layer=UI_LAYER,
               comps=[anchor_to_edge()], children=[details]),
         empty("cashAnchor", [15.6, 12.4, 0], layer=UI_LAYER,
               comps=[anchor_to_edge()], children=[
@@ -385,6 +394,7 @@ def build_truck_selection():
     objs[-1].children[0].comps[0]["MeshRenderer"]["enabled"] = False
     buttons = ["GUI/btnGo", "GUI/btnBack", "GUI/btnFreeCoins", "GUI/btnPrev", "GUI/btnNext",
                "Popup/inapp/btnOk", "Popup/inapp/btnCancel"]
+    objs.append(input_objects())
     objs.append(Obj("selection", comps=[{"TruckSelection": {
         "allColliders": [{"ref": b} for b in buttons],
         "tmTotalCash": {"ref": "GUI/cashAnchor/cash"},
@@ -396,7 +406,7 @@ def build_truck_selection():
         "objTanks": [{"ref": f"tank{i}"} for i in range(4)],
         "objTanksLife": [{"ref": f"GUI/detailsAnchor/details/life{i}"} for i in range(4)],
         "objTanksWeapon": [{"ref": f"GUI/detailsAnchor/details/weapon{i}"} for i in range(4)],
-        "auTankFall": {"ref": "sounds/truckfall"}}}]))
+        "auTankFall": {"ref": "sounds/truckfall"}, "navigator": {"ref": "Input"}}}]))
     write("scenes/TruckSelection.yaml", scene_text(
         "The vehicle selection: browse the four vehicles, go stores the choice and starts the\n"
         "run through \"loading\"; back returns to the menu.\n  ironroad --scene TruckSelection",
@@ -424,9 +434,9 @@ def build_change_effect():
             "lifetime": [0.5, 0.9]}}]),
         Obj("sparks", [0, 0.4, 0], comps=[{"ParticleSystem": {
             "preset": "sparks", "rateScale": 3, "shapeSize": [7, 0.2, 7]}}]),
-        Obj("ring", [0, 0.45, 0], None, [12, 0.05, 12],
-            [mr(UNIT_CYL, [1.0, 0.8, 0.35, 0.8], "materials/gameplay/flash"),
-             {"Lifetime": {"seconds": 0.25}}]),
+        Obj("ring", [0, 0.45, 0], None, [8, 0.05, 8],
+            [mr(UNIT_CYL, [0.42, 0.3, 0.12, 1], "materials/gameplay/flash"),
+             {"Lifetime": {"seconds": 0.2}}]),
     ])
     write("resources/Prefabs/Effects/cylinder/TruckChangeEffect.yaml", template_text(
         "The landing of a vehicle on the selection screen: a dust ring, sparks and a flash;\n"

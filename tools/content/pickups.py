@@ -1,6 +1,6 @@
 """Obstacles, enemy vehicles, pickups, phase markers and effects."""
 from emit import *
-from combat import enemy_gun, weapon_zone, EXPL, pooled_small_explosion
+from combat import blast, enemy_gun, weapon_zone, EXPL, pooled_small_explosion
 
 GOLD = "materials/gameplay/gold"
 FLASH = "materials/gameplay/flash"
@@ -434,18 +434,27 @@ def build_power():
 
 # --- phase markers ----------------------------------------------------------------------------
 
+# The follow camera rides 8 to 13 above the road (by vehicle) and passes under whatever spans it:
+# the banner's lower edge stays this far above the highest camera, so the arch leaves the top of
+# the picture well before the camera reaches it instead of sweeping through the lens.
+CAMERA_CLEARANCE_TOP = 13 + 2.0
+
+
 def marker(name, label, colour):
     z = 0
+    banner_y = CAMERA_CLEARANCE_TOP + 0.9      # 1.8 high
+    beam_y = banner_y + 1.2
+    top = beam_y + 0.3
     kids = [
-        box("pillar_L", [9.2, 4.2, z], [1.0, 8.4, 1.0], "#3a3a3c"),
-        box("pillar_R", [-9.2, 4.2, z], [1.0, 8.4, 1.0], "#3a3a3c"),
-        box("beam", [0, 8.1, z], [19.4, 0.6, 0.8], "#3a3a3c"),
-        box("banner", [0, 6.9, z], [15.0, 1.8, 0.25], colour, sized=True, children=[
+        box("pillar_L", [9.2, top / 2, z], [1.0, top, 1.0], "#3a3a3c"),
+        box("pillar_R", [-9.2, top / 2, z], [1.0, top, 1.0], "#3a3a3c"),
+        box("beam", [0, beam_y, z], [19.4, 0.6, 0.8], "#3a3a3c"),
+        box("banner", [0, banner_y, z], [15.0, 1.8, 0.25], colour, sized=True, children=[
             Obj("text", [0, 0, 0.14], [0, 180, 0], comps=[
                 {"TextMesh": {"text": label, "characterSize": 1.1, "anchor": "middleCenter",
                               "color": [1, 1, 1], "bold": True}}])]),
-        box("lamp_L", [9.2, 8.6, z], [0.5, 0.5, 0.5], colour, material=GLOW),
-        box("lamp_R", [-9.2, 8.6, z], [0.5, 0.5, 0.5], colour, material=GLOW),
+        box("lamp_L", [9.2, top + 0.25, z], [0.5, 0.5, 0.5], colour, material=GLOW),
+        box("lamp_R", [-9.2, top + 0.25, z], [0.5, 0.5, 0.5], colour, material=GLOW),
     ]
     for s, sx in (("L", 1), ("R", -1)):
         kids += striped_board(f"stripe_{s}", sx * 8.7 - 0.0001, sx * 9.7, 1.0, 0.4, 1,
@@ -456,7 +465,8 @@ def marker(name, label, colour):
     write(f"resources/prefabs/obstacles/{name}.yaml", template_text(
         f"Phase marker \"{label}\": an arch over the road with a trigger across it. The spawner\n"
         "places it its phase distance ahead of the main camera (scriptObject's createtrack), and it\n"
-        "is removed once it has fallen behind the camera.", root))
+        "is removed once it has fallen behind the camera. The banner hangs above the highest\n"
+        "follow camera, which passes under it.", root))
 
 
 def build_markers():
@@ -468,14 +478,7 @@ def build_markers():
 # --- effects ----------------------------------------------------------------------------------
 
 def small_explosion():
-    return [
-        Obj("fire", [0, 0.6, 0], comps=[{"ParticleSystem": {"preset": "fire", "sizeScale": 1.8,
-                                                             "rateScale": 1.5,
-                                                             "shapeSize": [1.2, 0.4, 1.2]}}]),
-        Obj("smoke", [0, 1.6, 0], comps=[{"ParticleSystem": {"preset": "smoke", "sizeScale": 1.5,
-                                                              "shapeSize": [1, 0.5, 1]}}]),
-        Obj("sparks", [0, 0.8, 0], comps=[{"ParticleSystem": {"preset": "sparks", "rateScale": 2}}]),
-    ]
+    return blast(0.9, flash=False)
 
 
 def build_effects():

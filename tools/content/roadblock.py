@@ -53,6 +53,9 @@ def road_surface():
     return empty("roadsurface", children=kids)
 
 
+ARCH_RISE = 19.0
+
+
 def bridge(bz):
     """A bridge over a river across the block at z = bz (centre). The object carries the
     environment-switch trigger at the bridge's entry."""
@@ -72,21 +75,24 @@ def bridge(bz):
         for j, dz in enumerate((-38, -13, 13, 38)):
             kids.append(box(f"pier_{side}{j}", [sx * 6.5, -2.4, bz + dz], [1.4, 4.0, 1.4],
                             "#8e8e89"))
-        # An arch truss over each side, so the bridge reads from far away.
+        # An arch truss over each side, so the bridge reads from far away. Its rise keeps the
+        # cross beams above the highest follow camera (13), which passes under them.
         for k in range(9):
             a = (k - 4) / 4.0
-            y = 8.5 * (1 - a * a) + 1.3
+            y = ARCH_RISE * (1 - a * a) + 1.3
             kids.append(box(f"hanger_{side}{k}", [sx * 8.45, y / 2 + 0.6, bz + a * 50],
                             [0.14, y - 1.2, 0.14], STEEL))
         for k in range(8):
             a0, a1 = (k - 4) / 4.0, (k - 3) / 4.0
-            y0, y1 = 8.5 * (1 - a0 * a0) + 1.3, 8.5 * (1 - a1 * a1) + 1.3
+            y0, y1 = ARCH_RISE * (1 - a0 * a0) + 1.3, ARCH_RISE * (1 - a1 * a1) + 1.3
             dz, dy = (a1 - a0) * 50, y1 - y0
             ang = math.degrees(math.atan2(dy, dz))
             kids.append(box(f"arch_{side}{k}", [sx * 8.45, (y0 + y1) / 2, bz + (a0 + a1) * 25],
                             [0.4, 0.4, math.hypot(dz, dy) + 0.3], STEEL, rot=[-ang, 0, 0]))
     for k in (-1, 0, 1):
-        kids.append(box(f"crossbeam{k + 1}", [0, 9.4 - abs(k) * 2.1, bz + k * 25], [17.2, 0.35, 0.35], STEEL))
+        a = k * 0.5
+        y = ARCH_RISE * (1 - a * a) + 1.3 - 0.4
+        kids.append(box(f"crossbeam{k + 1}", [0, y, bz + k * 25], [17.2, 0.35, 0.35], STEEL))
     kids.append(Obj("bridgetrigger", [0, 3, bz + span / 2 - 3],
                     comps=[{"BoxCollider": {"isTrigger": True, "size": [16, 6, 6]}}]))
     return Obj("bridge", tag="tagBridgeStart",

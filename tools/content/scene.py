@@ -59,10 +59,7 @@ def storm():
 def player_explosion():
     """The vehicle's death explosion: the vehicle's template names it, and the vehicle places it
     at the wreck, shows it for 1.5 s and hides it again."""
-    kids = combat.blast(3.0, fire=1.6, smoke=1.4, sparks=2.0)
-    kids.append(Obj("fireball", [0, 1.5, 0], None, [7, 5, 7],
-                    [mr(UNIT_SPHERE, [1.0, 0.55, 0.2, 1], "materials/gameplay/flash"),
-                     {"Lifetime": {"seconds": 0.4}}]))
+    kids = combat.blast(3.0, fire=1.3, smoke=1.4, sparks=2.0)
     return Obj("playerExplosion", active=False, children=kids, comps=[
         {"AudioSource": {"clip": "sounds/snd_explosion_big", "playOnAwake": True}}],
         comment="The player's death explosion (carscript.playerExplosion).")

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/FileRead.h"
+
 namespace ir {
 
 namespace {
@@ -90,6 +92,15 @@ struct LineParser {
                     shown(words[1]));
     }
 
+    bool downOrUp(std::string_view word, const char* after, bool& down) {
+        const std::string action = lowered(word);
+        if (action != "down" && action != "up")
+            return fail(std::string("expected down or up after ") + after + ", found " +
+                        shown(word));
+        down = action == "down";
+        return true;
+    }
+
     bool key(ScriptedEvent& ev) {
         if (words.size() != 4) return fail("expected 'FRAME key NAME down|up'");
         auto k = keyFromName(words[2]);
@@ -98,10 +109,9 @@ struct LineParser {
                 "expected a key name (left, right, up, down, escape, space, return, "
                 "leftcontrol, leftalt, a..z, 0..9, f1..f12, ...), found " +
                 shown(words[2]));
-        const std::string action = lowered(words[3]);
-        if (action != "down" && action != "up")
-            return fail("expected down or up after the key name, found " + shown(words[3]));
-        ev.event = InputEvent::keyChange(*k, action == "down");
+        bool down = false;
+        if (!downOrUp(words[3], "the key name", down)) return false;
+        ev.event = InputEvent::keyChange(*k, down);
         return true;
     }
 
@@ -113,10 +123,9 @@ struct LineParser {
                 "expected a pad button (a, b, x, y, start, back, up, down, left, right, "
                 "leftshoulder, rightshoulder, lefttrigger, righttrigger), found " +
                 shown(words[2]));
-        const std::string action = lowered(words[3]);
-        if (action != "down" && action != "up")
-            return fail("expected down or up after the pad button, found " + shown(words[3]));
-        ev.event = InputEvent::padButton(*b, action == "down");
+        bool down = false;
+        if (!downOrUp(words[3], "the pad button", down)) return false;
+        ev.event = InputEvent::padButton(*b, down);
         return true;
     }
 
@@ -264,11 +273,10 @@ std::string parseInputScript(std::string_view text, std::string_view fileName,
 }
 
 std::string loadInputScript(const std::string& path, std::vector<ScriptedEvent>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot read the input script (" + std::strerror(errno) + ")";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), path, out);
+    std::string text, why;
+    if (!readWholeFile(path, text, why))
+        return path + ": cannot read the input script (" + why + ")";
+    return parseInputScript(text, path, out);
 }
 
 // --- the source ---

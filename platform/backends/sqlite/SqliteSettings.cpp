@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/Log.h"
@@ -21,7 +23,8 @@ namespace {
 
 constexpr const char* kCreateTable =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
-// How long a write waits for another copy of the game holding the lock, in milliseconds.
+// How long opening, and the last save at quit, wait for another program holding the lock, in
+// milliseconds. Saves in play do not wait at all: they fail and a later one retries.
 constexpr int kBusyTimeoutMs = 2000;
 
 // ---- statements --------------------------------------------------------------------------
@@ -60,6 +63,13 @@ class Statement {
         if (!ok()) return false;
         rc_ = sqlite3_step(stmt_);
         return rc_ == SQLITE_ROW;
+    }
+    // Ready for the next binding, after the rows wanted were read.
+    bool reset() {
+        if (!ok()) return false;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return true;
     }
     bool run() {
         step();
@@ -178,7 +188,7 @@ void decodeRow(Statement& st, Connection& c) {
 }
 
 // Opens, configures, checks and reads the database at `path`.
-Connection connect(const std::string& path, Mode mode) {
+Connection connect(const std::string& path, Mode mode, int busyMs = kBusyTimeoutMs) {
     Connection c;
     sqlite3* raw = nullptr;
     const std::string name = mode == Mode::Writable   ? path
@@ -189,7 +199,7 @@ Connection connect(const std::string& path, Mode mode) {
     const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     c.db.reset(raw);
     if (rc != SQLITE_OK) return c.fail(statusOf(rc), raw ? sqlite3_errmsg(raw) : "out of memory");
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyMs);
 
     if (mode == Mode::Writable) {
         // The journal is checkpointed and cut back often: left to the defaults it grows to 4 MB
@@ -308,7 +318,15 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path) {
         if (ec) return unavailable(ec.message());
     }
 
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     Connection c = connect(path, Mode::Writable);
+    // Two copies starting at once can meet a lock the busy handler does not wait for (one
+    // switching the journal mode, or recovering the journal, while the other reads).
+    while (c.status == Status::Busy && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c = connect(path, Mode::Writable);
+    }
     // Maybe only writing is refused (read-only folder): keep the player's values readable.
     for (Mode mode : {Mode::ReadOnly, Mode::Immutable}) {
         if (c.status != Status::Unavailable || !pathExists(path)) break;
@@ -348,7 +366,7 @@ std::unique_ptr<SqliteSettings> SqliteSettings::open(const std::string& path) {
 
 SqliteSettings::~SqliteSettings() {
     try {
-        save();
+        save(kBusyTimeoutMs);
     } catch (...) {
         // Out of memory while quitting: the file still holds the last saved state.
     }
@@ -367,11 +385,23 @@ std::optional<SqliteSettings::FileId> SqliteSettings::fileId(const std::string& 
 
 void SqliteSettings::keyChanged(std::string_view key) {
     if (!dirtyKeys_.contains(key)) dirtyKeys_.emplace(key);
+    if (auto it = addedKeys_.find(key); it != addedKeys_.end()) addedKeys_.erase(it);
+    markDirty();
+}
+
+void SqliteSettings::keyAdded(std::string_view key, std::int32_t delta) {
+    // Set since the last save: the set wins, and the cache already holds the sum.
+    if (!dirtyKeys_.contains(key)) {
+        auto it = addedKeys_.find(key);
+        if (it == addedKeys_.end()) it = addedKeys_.emplace(std::string(key), 0).first;
+        it->second += delta;
+    }
     markDirty();
 }
 
 void SqliteSettings::allDeleted() {
     dirtyKeys_.clear();
+    addedKeys_.clear();
     allDeleted_ = true;
     markDirty();
 }
@@ -387,7 +417,7 @@ bool SqliteSettings::connectionCurrent() const {
     return db_ && openedFile_ && fileId(path_) == openedFile_;
 }
 
-bool SqliteSettings::reconnect(std::string& reason) {
+bool SqliteSettings::reconnect(std::string& reason, int busyMs) {
     db_.reset();
     const fs::path parent = fs::path(path_).parent_path();
     std::error_code ec;
@@ -395,7 +425,7 @@ bool SqliteSettings::reconnect(std::string& reason) {
         reason = "its folder no longer exists";
         return false;
     }
-    Connection c = connect(path_, Mode::Writable);
+    Connection c = connect(path_, Mode::Writable, busyMs);
     if (c.status != Status::Ok) {
         reason = c.reason;
         return false;
@@ -406,24 +436,31 @@ bool SqliteSettings::reconnect(std::string& reason) {
 }
 
 bool SqliteSettings::save() {
+    return save(0);
+}
+
+bool SqliteSettings::save(int busyMs) {
     const bool current = connectionCurrent();
     if (current && !dirty()) return true;
     if (!current) fullWrite_ = true;
 
     std::string reason;
     const bool writable = current && sqlite3_db_readonly(db_.get(), "main") == 0;
-    if (!writable && !reconnect(reason)) return saveFailed(reason);
+    if (!writable && !reconnect(reason, busyMs)) return saveFailed(reason, SQLITE_CANTOPEN);
+    sqlite3_busy_timeout(db_.get(), busyMs);
     int code = SQLITE_OK;
     if (!writeChanges(reason, code)) {
         // A full disk may have room once the journal is folded into the file and cut back.
-        if ((code & 0xff) != SQLITE_FULL) return saveFailed(reason);
+        if ((code & 0xff) != SQLITE_FULL) return saveFailed(reason, code);
         sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        if (!writeChanges(reason, code)) return saveFailed(reason);
+        if (!writeChanges(reason, code)) return saveFailed(reason, code);
     }
 
     dirtyKeys_.clear();
+    addedKeys_.clear();
     allDeleted_ = false;
     fullWrite_ = false;
+    busyLogged_ = false;
     dirtySince_.reset();
     return true;
 }
@@ -454,18 +491,45 @@ bool SqliteSettings::writeChanges(std::string& reason, int& code) {
         return put.run();
     };
     bool ok = true;
+    // The counters as merged with the file, for the cache once the transaction holds.
+    std::vector<std::pair<std::string_view, std::int32_t>> merged;
     if (fullWrite_) {
+        // The file is not the one the counters were read from: the cache is all there is.
         for (const auto& [key, value] : values()) ok = ok && write(key, &value);
     } else {
         for (const std::string& key : dirtyKeys_) ok = ok && write(key, find(key));
+        Statement read(db, "SELECT type, value FROM settings WHERE key = ?1");
+        for (const auto& [key, delta] : addedKeys_) {
+            if (!ok) break;
+            // Another type, or a value no int holds, on disk: the counter starts from 0 there,
+            // as it does when such a row is skipped at open.
+            std::int64_t onDisk = 0;
+            read.bindText(1, key);
+            if (read.step() && read.text(0) == "int" && read.type(1) == SQLITE_INTEGER &&
+                read.integer(1) == saturated(read.integer(1)))
+                onDisk = read.integer(1);
+            if (!read.reset()) return failed(read);
+            const Value sum = saturated(onDisk + delta);
+            merged.emplace_back(key, std::get<std::int32_t>(sum));
+            ok = write(key, &sum);
+        }
     }
     if (!ok) return failed(put.ok() ? remove : put);
     Statement commit(db, "COMMIT");
     if (!commit.run()) return failed(commit);
+    for (const auto& [key, value] : merged) load(std::string(key), value);
     return true;
 }
 
-bool SqliteSettings::saveFailed(const std::string& reason) {
+bool SqliteSettings::saveFailed(const std::string& reason, int code) {
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+        // Another copy of the game (or a tool) is writing: the values wait for the next save.
+        if (!busyLogged_)
+            log::plain("Settings file " + path_ +
+                       " is in use by another program; saving again in a moment");
+        busyLogged_ = true;
+        return false;
+    }
     if (!saveErrorLogged_) {
         log::error("Settings cannot be saved: " + reason + ": " + path_);
         saveErrorLogged_ = true;

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "tests/platform/settings/TempDir.h"
 
 namespace ir {
 namespace {
@@ -49,6 +55,77 @@ TEST_F(FontTest, MissingFontLogsThePath) {
     LogCapture log;
     EXPECT_EQ(Font::load("/nonexistent/font.ttf"), nullptr);
     EXPECT_TRUE(log.contains("font /nonexistent/font.ttf", LogLevel::Error));
+}
+
+std::string fontBytes() {
+    std::ifstream in(Font::kDefaultPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The table directory's entry for `tag`: its offset field, or npos.
+std::size_t tableOffsetField(const std::string& font, const char* tag) {
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(font[at]) << 8 |
+                                     static_cast<unsigned char>(font[at + 1]));
+    };
+    const unsigned tables = u16(4);
+    for (unsigned i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * static_cast<std::size_t>(i);
+        if (font.compare(entry, 4, tag) == 0) return entry + 8;
+    }
+    return std::string::npos;
+}
+
+// A damaged font file (cut short in a download or by a full disk, or overwritten) is refused
+// with one line naming it; the game then draws no text and goes on.
+TEST_F(FontTest, ADamagedFontIsRefusedWithOneLineNamingTheFile) {
+    const std::string whole = fontBytes();
+    ASSERT_GT(whole.size(), 200000u) << "fonts-dejavu-core must be installed";
+    struct Case {
+        const char* name;
+        std::function<std::string()> bytes;
+    };
+    const auto pointPastTheEnd = [&](const char* tag) {
+        std::string f = whole;
+        const std::size_t field = tableOffsetField(f, tag);
+        EXPECT_NE(field, std::string::npos) << tag;
+        if (field != std::string::npos) f.replace(field, 4, "\x7f\xff\xff\x00");
+        return f;
+    };
+    const Case cases[] = {
+        {"cut to 20,000 bytes", [&] { return whole.substr(0, 20000); }},
+        {"cut to 100,000 bytes", [&] { return whole.substr(0, 100000); }},
+        {"cut to its first 12 bytes", [&] { return whole.substr(0, 12); }},
+        {"an empty file", [] { return std::string(); }},
+        {"not a font", [] { return std::string(5000, 'x'); }},
+        {"glyf past the end", [&] { return pointPastTheEnd("glyf"); }},
+        {"cmap past the end", [&] { return pointPastTheEnd("cmap"); }},
+        {"loca past the end", [&] { return pointPastTheEnd("loca"); }},
+        {"hmtx past the end", [&] { return pointPastTheEnd("hmtx"); }},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "DejaVuSans.ttf";
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            const std::string b = c.bytes();
+            out.write(b.data(), static_cast<std::streamsize>(b.size()));
+        }
+        LogCapture log;
+        EXPECT_EQ(Font::load(path), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("font " + path + ": ", LogLevel::Error));
+    }
+}
+
+TEST_F(FontTest, AFolderOrDeviceIsNoFont) {
+    for (const char* path : {"/tmp", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_EQ(Font::load(path), nullptr);
+        EXPECT_TRUE(log.contains(std::string("font ") + path + ": cannot read", LogLevel::Error));
+    }
 }
 
 TEST_F(FontTest, MeasureScalesWithSizeAndLines) {

@@ -82,6 +82,48 @@ TEST_P(SettingsContract, NaNIsRefusedAndTheOldValueKept) {
     EXPECT_TRUE(log.contains("\"highscore\"", LogLevel::Error));
 }
 
+TEST_P(SettingsContract, AddsSaturateAtTheIntRangeInsteadOfWrapping) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        int delta;
+        int expected;
+    };
+    const int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {"a pickup", 1000, 25, 1025},
+        {"spending", 1000, -620, 380},
+        {"absent counts from 0", std::nullopt, 25, 25},
+        {"one pickup past the top", 2147483640, 25, kMax},
+        {"at the top already", kMax, 1, kMax},
+        {"the largest add", 10, kMax, kMax},
+        {"past the bottom", -2147483640, -25, kMin},
+        {"the smallest add", -10, kMin, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->deleteKey("totalcash");
+        if (c.stored) store->setInt("totalcash", *c.stored);
+        store->addInt("totalcash", c.delta);
+        EXPECT_EQ(store->getInt("totalcash"), c.expected);
+        ASSERT_TRUE(store->save());
+        EXPECT_EQ(store->getInt("totalcash"), c.expected);
+    }
+}
+
+TEST_P(SettingsContract, AValueOfTheWrongTypeIsLoggedOnceWithItsKey) {
+    store->setFloat("totalcash", 12.5f);
+    LogCapture log;
+    EXPECT_EQ(store->getInt("totalcash", 7), 7);
+    EXPECT_EQ(store->getInt("totalcash", 7), 7);
+    EXPECT_EQ(store->getString("totalcash", "x"), "x");
+    EXPECT_EQ(log.count("\"totalcash\" holds a float"), 1u);
+    EXPECT_TRUE(log.contains("\"totalcash\" holds a float", LogLevel::Error));
+    // An add to it starts the counter again, as an int.
+    store->addInt("totalcash", 5);
+    EXPECT_EQ(store->getInt("totalcash"), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsContract, ::testing::ValuesIn(kStoreKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 

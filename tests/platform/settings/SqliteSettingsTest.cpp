@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -366,6 +368,93 @@ TEST_F(SqliteSettingsTest, ADatabaseLockedByAnotherProgramIsLeftAlone) {
     sqlite3_close(other);
     EXPECT_TRUE(filesNamed("settings.db.damaged-").empty());
     EXPECT_EQ(open()->getInt("totalcash"), 77);
+}
+
+// Two copies of the game on one data folder, each with its own store: what each adds to a
+// counter survives the other's saves, in any order; a set key is simply the last one saved.
+TEST_F(SqliteSettingsTest, TwoStoresOnOneFileKeepEachOthersAdditions) {
+    {
+        auto seed = open();
+        seed->setInt("totalcash", 1000);
+        seed->setInt("bullets", 50);
+    }
+    auto a = open();
+    auto b = open();
+    ASSERT_EQ(a->getInt("totalcash"), 1000);
+    ASSERT_EQ(b->getInt("totalcash"), 1000);
+    std::mt19937 random(3);
+    int earnedA = 0, earnedB = 0;
+    for (int i = 0; i < 200; ++i) {
+        Settings& s = i % 3 == 0 ? *b : *a;
+        const int pickup = std::uniform_int_distribution<int>(1, 50)(random);
+        s.addInt("totalcash", pickup);
+        (&s == a.get() ? earnedA : earnedB) += pickup;
+        s.setInt("bullets", i);
+        if (random() % 4 == 0) {
+            ASSERT_TRUE(s.save());
+        }
+    }
+    a->addInt("totalcash", -100);  // spending merges the same way
+    ASSERT_TRUE(a->save());
+    ASSERT_TRUE(b->save());
+    EXPECT_EQ(b->getInt("totalcash"), 1000 + earnedA + earnedB - 100)
+        << "a save brings in the other copy's additions";
+    a.reset();
+    b.reset();
+    auto after = open();
+    EXPECT_EQ(after->getInt("totalcash"), 1000 + earnedA + earnedB - 100);
+    EXPECT_EQ(after->getInt("bullets"), 198) << "b's last set, saved last";
+}
+
+TEST_F(SqliteSettingsTest, ASetAfterAnAddIsAPlainSet) {
+    open()->setInt("totalcash", 500);
+    auto a = open();
+    auto b = open();
+    a->addInt("totalcash", 20);
+    a->setInt("totalcash", 0);  // e.g. a reset of the counter: the set wins
+    b->addInt("totalcash", 7);
+    ASSERT_TRUE(b->save());
+    ASSERT_TRUE(a->save());
+    a.reset();
+    b.reset();
+    EXPECT_EQ(open()->getInt("totalcash"), 0);
+}
+
+// Another program (a second copy of the game, a backup tool) holds the write lock: a save in
+// play gives up at once, says so once, and a later flush writes everything once it is free.
+TEST_F(SqliteSettingsTest, ALockHeldByAnotherProgramNeverStallsASave) {
+    auto store = open();
+    store->setInt("totalcash", 10);
+    ASSERT_TRUE(store->save());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    store->addInt("totalcash", 5);
+    store->setInt("bullets", 3);
+    double slowest = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        if (frame % 50 == 0) {
+            EXPECT_FALSE(store->save());
+        }
+        store->tick(frame * 0.02);
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    // Far below the 2 s a waiting save took; the bound only catches a wait.
+    EXPECT_LT(slowest, 0.2);
+    std::printf("settings: slowest frame flush with the lock held elsewhere %.3f ms\n",
+                slowest * 1000);
+    EXPECT_EQ(log.count("is in use by another program"), 1u);
+    EXPECT_EQ(store->getInt("totalcash"), 15);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int frame = 200; frame < 300; ++frame) store->tick(frame * 0.02);
+    auto after = open();  // while the first is open: the flush wrote it, not the close
+    EXPECT_EQ(after->getInt("totalcash"), 15);
+    EXPECT_EQ(after->getInt("bullets"), 3);
 }
 
 TEST_F(SqliteSettingsTest, AKillAtAnyMomentKeepsEverySavedChangeWhole) {
