@@ -1,14 +1,19 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
 
 #include "combat/detonatetank.h"
 #include "combat/policecar.h"
+#include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
+#include "input/DragObserver.h"
+#include "input/ObserverCollider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -250,6 +255,74 @@ void Autoplay::shoot(const SceneObject& car, InputFrame& out) {
     }
 }
 
+SceneObject* Autoplay::hudObject(const char* field, const char* fallbackName) const {
+    if (const SceneObject* hud = world_.find("scriptObject"))
+        if (const ObjectRef* ref = sceneField<ObjectRef>(*hud, field))
+            if (SceneObject* o = ref->get()) return o;
+    return world_.findIncludingInactive(fallbackName);
+}
+
+SceneObject* Autoplay::button(SceneObject* panel, std::string_view name) const {
+    struct Walk {
+        static SceneObject* run(SceneObject& o, std::string_view name) {
+            for (SceneObject* child : o.children()) {
+                if (child->name() == name) return child;
+                if (SceneObject* deeper = run(*child, name)) return deeper;
+            }
+            return nullptr;
+        }
+    };
+    if (panel)
+        if (SceneObject* b = Walk::run(*panel, name)) return b;
+    return world_.findIncludingInactive(name);
+}
+
+bool Autoplay::press(SceneObject* b) {
+    if (!b || !b->activeInHierarchy() || pressedSlot_ >= 0) return false;
+    auto* client = b->getComponent<ObserverCollider>();
+    if (!client || !client->isActiveAndEnabled()) return false;
+    DragObserver* dispatcher = DragObserver::cached();
+    if (!dispatcher || &dispatcher->world() != &world_)
+        dispatcher = world_.findComponent<DragObserver>();
+    if (!dispatcher) return false;
+    const int slot = dispatcher->pressClient(*client);
+    if (slot < 0) return false;
+    pressedOn_ = dispatcher;
+    pressedSlot_ = slot;
+    return true;
+}
+
+void Autoplay::releasePress() {
+    if (pressedSlot_ < 0) return;
+    if (DragObserver* d = pressedOn_.get()) d->releaseClient(pressedSlot_);
+    pressedOn_ = nullptr;
+    pressedSlot_ = -1;
+}
+
+void Autoplay::answerSaveMe() {
+    SceneObject* popup = hudObject("goPopupSaveme", "Popup/popup_saveme");
+    // Shown once its slide has brought it in.
+    const bool shown = popup && popup->activeInHierarchy() &&
+                       std::fabs(popup->localPosition().x - kPopupShownX) <= 0.5f;
+    if (!shown) answered_ = false;
+    if (!shown || answered_) return;
+    int price = -1;
+    if (const SceneObject* hud = world_.find("scriptObject"))
+        if (const Ref<TextMesh>* shown = sceneField<Ref<TextMesh>>(*hud, "tmSavemeAmount"))
+            if (const TextMesh* text = shown->get()) {
+                int value = 0;
+                const std::string& t = text->text;
+                const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+                if (error == std::errc() && end == t.data() + t.size()) price = value;
+            }
+    // Without a price to read, the offer itself says the cash covers it: the HUD makes none
+    // that cannot be paid.
+    const bool pay = price < 0 || Settings::current().getInt(keys::totalcash) >= price;
+    if (!press(button(popup, pay ? "btnSaveMeOk" : "btnSaveMeCancel"))) return;
+    answered_ = true;
+    if (pay) ++saveMesPaid_;
+}
+
 void Autoplay::restartWhenOver(InputFrame&) {
     if (!RunState::current().isGameOver) {
         overFor_ = 0;
@@ -257,6 +330,16 @@ void Autoplay::restartWhenOver(InputFrame&) {
     }
     overFor_ += world_.unscaledDeltaTime();
     if (overFor_ < kRestartAfter) return;
+    // As a player would: the game-over panel's restart button, once the panel shows it.
+    if (SceneObject* restart =
+            button(hudObject("goGameOverObjects", "goGameOverObjects"), "btnRestartGameOver")) {
+        if (press(restart)) {
+            overFor_ = 0;
+            ++restarts_;
+            return;
+        }
+        if (overFor_ < kGiveUpOnButtonAfter) return;
+    }
     overFor_ = 0;
     ++restarts_;
     // As the game-over panel's restart button does; a scene without that panel reloads itself.
@@ -276,6 +359,8 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (secondaryHeld_) out.events.push_back(InputEvent::keyChange(Key::LeftControl, false));
     if (stormHeld_) out.events.push_back(InputEvent::keyChange(Key::N, false));
     primaryHeld_ = secondaryHeld_ = stormHeld_ = false;
+    releasePress();
+    answerSaveMe();
     restartWhenOver(out);
     if (collectedAt_ < 0 || frame - collectedAt_ >= kRefreshFrames || frame < collectedAt_) {
         collect();

@@ -12,10 +12,18 @@
 // It is a gunner too: it presses Space (one burst) while something it can destroy stands in line
 // ahead within range, and Left Ctrl (the launcher) at armoured targets, never during the storm
 // power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
-// enough ahead to shoot; with cash to spare it buys the storm power in front of an enemy. After
-// the run is over it restarts the run, so a long run keeps playing.
+// enough ahead to shoot; with cash to spare it buys the storm power in front of an enemy.
+//
+// It answers the HUD's popups as a player would, pressing their buttons through the scene's
+// DragObserver so the HUD's own handlers run (press on one frame, release on the next): when the
+// save-me popup (the HUD's scene field goPopupSaveme, else "Popup/popup_saveme") is shown, it
+// pays with "btnSaveMeOk" when the stored cash covers the price shown (tmSavemeAmount), and
+// declines with "btnSaveMeCancel" otherwise. After the run is over it presses
+// "btnRestartGameOver" once the game-over panel shows it; a scene without that button is
+// restarted as the HUD's Restart does, so a long run keeps playing.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputSource.h"
@@ -23,6 +31,7 @@
 
 namespace ir {
 
+class DragObserver;
 class World;
 
 class Autoplay : public InputSource {
@@ -40,6 +49,9 @@ class Autoplay : public InputSource {
     static constexpr float kSecondaryEvery = 1.2f;
     static constexpr int kStormWhenCashAtLeast = 400;  // keeps the price of a save-me or two
     static constexpr float kRestartAfter = 4;          // seconds of game over before it restarts
+    // A restart button that never becomes pressable is given up on after this long.
+    static constexpr float kGiveUpOnButtonAfter = 3 * kRestartAfter;
+    static constexpr float kPopupShownX = 0;  // the HUD's popups lie at local x 0 when shown
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
     explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr);
@@ -53,6 +65,7 @@ class Autoplay : public InputSource {
     int launchesOrdered() const { return launches_; }
     int restarts() const { return restarts_; }
     int stormsBought() const { return storms_; }
+    int saveMesPaid() const { return saveMesPaid_; }
 
   private:
     struct Obstacle {
@@ -83,6 +96,14 @@ class Autoplay : public InputSource {
     // Presses (and on the next frame releases) the fire keys at what stands in line ahead.
     void shoot(const SceneObject& car, InputFrame& out);
     void restartWhenOver(InputFrame& out);
+    void answerSaveMe();
+    // Presses the button as a finger would; false when it is not there to be pressed.
+    bool press(SceneObject* button);
+    void releasePress();
+    // The HUD's popup or panel by its scene field, else by its own name.
+    SceneObject* hudObject(const char* field, const char* fallbackName) const;
+    // A button under `panel` (or anywhere when not there) by name.
+    SceneObject* button(SceneObject* panel, std::string_view name) const;
 
     World& world_;
     std::unique_ptr<InputSource> inner_;
@@ -95,7 +116,10 @@ class Autoplay : public InputSource {
     float nextPrimary_ = 0, nextSecondary_ = 0;
     bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false;
     float overFor_ = 0;
-    int bursts_ = 0, launches_ = 0, restarts_ = 0, storms_ = 0;
+    int bursts_ = 0, launches_ = 0, restarts_ = 0, storms_ = 0, saveMesPaid_ = 0;
+    Ref<DragObserver> pressedOn_;  // the dispatcher holding the autoplay's press
+    int pressedSlot_ = -1;
+    bool answered_ = false;  // the save-me popup shown now was answered: wait until it goes
     std::int64_t collectedAt_ = -1;
     bool hasTarget_ = false;
     float targetX_ = 0;

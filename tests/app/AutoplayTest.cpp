@@ -4,10 +4,49 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "core/SettingsKeys.h"
+#include "input/DragObserver.h"
+#include "input/ObserverCollider.h"
 #include "platform/input/Input.h"
+#include "platform/render/TextMesh.h"
 #include "tests/run/CarscriptTestSupport.h"
 
 namespace ir::test {
+
+// Stands in for the HUD on "scriptObject": the scene fields the autoplay reads by name, and
+// handlers on the popup buttons that record what a player pressed (the HUD acts on touch-up).
+class PopupHudProbe : public Component {
+  public:
+    ObjectRef goPopupSaveme, goGameOverObjects;
+    Ref<TextMesh> tmSavemeAmount;
+    std::vector<ObjectRef> allColliders;
+    std::vector<std::string> presses;
+    int restarts = 0;
+    void onStart() {
+        for (const ObjectRef& b : allColliders)
+            if (auto* c = b ? b->getComponent<ObserverCollider>() : nullptr) {
+                c->TouchDown += ObserverColliderTouchEventHandler::of(this, &PopupHudProbe::down);
+                c->TouchUp += ObserverColliderTouchEventHandler::of(this, &PopupHudProbe::up);
+            }
+    }
+    void down(ObserverTouch& t) { presses.push_back("down:" + t.TouchCollider->object().name()); }
+    void up(ObserverTouch& t) {
+        const std::string name = t.TouchCollider->object().name();
+        presses.push_back("up:" + name);
+        // As the HUD does: the popup goes once answered.
+        if (name == "btnSaveMeOk" || name == "btnSaveMeCancel")
+            t.TouchCollider->object().parent()->setActive(false);
+    }
+    void Restart() { ++restarts; }
+};
+IR_COMPONENT(PopupHudProbe) {
+    c.field("goPopupSaveme", &PopupHudProbe::goPopupSaveme);
+    c.field("goGameOverObjects", &PopupHudProbe::goGameOverObjects);
+    c.field("tmSavemeAmount", &PopupHudProbe::tmSavemeAmount);
+    c.field("allColliders", &PopupHudProbe::allColliders);
+    c.op("Restart", &PopupHudProbe::Restart);
+}
+
 namespace {
 
 struct Block {
@@ -162,6 +201,112 @@ TEST(VehicleRigs, AutoplayReplaysTheSameRunForTheSameSeed) {
     second.driveTo(-400);
     EXPECT_EQ(first.xs, second.xs);
     EXPECT_EQ(first.tilts, second.tilts);
+}
+
+// The save-me popup and the game-over panel with their buttons, the scene's dispatcher, and the
+// HUD probe; `fields` says whether the probe names the popup and the panel.
+struct PopupRun {
+    explicit PopupRun(bool fields, const char* popupName = "popup_saveme") {
+        auto source = std::make_unique<Autoplay>(rig.world);
+        driver = source.get();
+        rig.input.setSource(std::move(source));
+        const std::string btn = "components: [{ObserverCollider: {ColliderSize: [1, 1, 1]}}]\n";
+        const std::string hud =
+            fields ? "[{PopupHudProbe: {goPopupSaveme: {ref: Popup/" + std::string(popupName) +
+                         "}, goGameOverObjects: {ref: gameover}, tmSavemeAmount: {ref: "
+                         "Popup/" +
+                         popupName + "/amount}, allColliders: " + kColliders + "}}]"
+                   : "[{PopupHudProbe: {allColliders: " + std::string(kColliders) + "}}]";
+        rig.load(runScene(std::string("  - name: Input\n    components: [DragObserver]\n") +
+                              "  - name: Popup\n    children:\n      - name: " + popupName +
+                              "\n        active: false\n        position: [100, 0, 0]\n"
+                              "        children:\n"
+                              "          - name: amount\n            components: [TextMesh]\n"
+                              "          - name: btnSaveMeOk\n            " +
+                              btn + "          - name: btnSaveMeCancel\n            " + btn +
+                              "  - name: gameover\n    active: false\n    children:\n"
+                              "      - name: btnRestartGameOver\n        " +
+                              btn,
+                          "carscript", false, hud));
+        rig.run(1);
+    }
+    PopupHudProbe& hud() { return *rig.named("scriptObject").getComponent<PopupHudProbe>(); }
+    SceneObject& popup(const char* name = "Popup/popup_saveme") { return rig.named(name); }
+    // The HUD's offer: the popup in, the price shown, the run paused.
+    void offer(const char* price, float x = 0, const char* name = "Popup/popup_saveme") {
+        popup(name).setActive(true);
+        popup(name).setLocalPosition({x, 0, 0});
+        rig.named(std::string(name) + "/amount").getComponent<TextMesh>()->text = price;
+        RunState::current().blnPause = true;
+        rig.world.setTimeScale(0);
+    }
+    static constexpr const char* kColliders =
+        "[{ref: Popup/popup_saveme/btnSaveMeOk}, {ref: Popup/popup_saveme/btnSaveMeCancel}, "
+        "{ref: gameover/btnRestartGameOver}]";
+
+    VehicleRig rig;
+    Autoplay* driver = nullptr;
+};
+
+TEST(VehicleRigs, AutoplayPaysForASaveMeWhenTheCashCoversThePriceShown) {
+    struct Case {
+        const char* what;
+        int cash;
+        const char* price;
+        float popupX;
+        std::vector<std::string> presses;
+        int paid;
+    };
+    const Case cases[] = {
+        {"covered", 500, "300", 0, {"down:btnSaveMeOk", "up:btnSaveMeOk"}, 1},
+        {"exactly", 300, "300", 0, {"down:btnSaveMeOk", "up:btnSaveMeOk"}, 1},
+        {"too little", 299, "300", 0, {"down:btnSaveMeCancel", "up:btnSaveMeCancel"}, 0},
+        {"still sliding in", 500, "300", 40, {}, 0},
+        {"no price to read", 0, "", 0, {"down:btnSaveMeOk", "up:btnSaveMeOk"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PopupRun run(true);
+        run.rig.settings_->setInt(keys::totalcash, c.cash);
+        run.offer(c.price, c.popupX);
+        run.rig.run(10);
+        EXPECT_EQ(run.hud().presses, c.presses);
+        EXPECT_EQ(run.driver->saveMesPaid(), c.paid);
+    }
+}
+
+TEST(VehicleRigs, AutoplayFindsTheSaveMePopupByItsNameWithoutTheHudsField) {
+    PopupRun run(false);
+    run.rig.settings_->setInt(keys::totalcash, 1000);
+    run.offer("100");
+    run.rig.run(3);
+    EXPECT_EQ(run.hud().presses, (std::vector<std::string>{"down:btnSaveMeOk", "up:btnSaveMeOk"}));
+}
+
+TEST(VehicleRigs, AutoplayRestartsThroughTheGameOverPanelOnceItShows) {
+    PopupRun run(true);
+    RunState::current().isGameOver = true;
+    run.rig.run(4 * 50 + 5);
+    EXPECT_TRUE(run.hud().presses.empty()) << "the panel is not shown yet";
+    run.rig.named("gameover").setActive(true);
+    run.rig.run(3);
+    EXPECT_EQ(run.hud().presses,
+              (std::vector<std::string>{"down:btnRestartGameOver", "up:btnRestartGameOver"}));
+    EXPECT_EQ(run.hud().restarts, 0) << "the button's own handler restarts";
+    EXPECT_EQ(run.driver->restarts(), 1);
+}
+
+TEST(VehicleRigs, AutoplayRestartsAsTheHudDoesWhenThereIsNoRestartButton) {
+    VehicleRig rig;
+    auto source = std::make_unique<Autoplay>(rig.world);
+    Autoplay* driver = source.get();
+    rig.input.setSource(std::move(source));
+    rig.load(runScene("", "carscript", false, "[PopupHudProbe]"));
+    rig.run(1);
+    RunState::current().isGameOver = true;
+    rig.run(4 * 50 + 2);
+    EXPECT_EQ(rig.named("scriptObject").getComponent<PopupHudProbe>()->restarts, 1);
+    EXPECT_EQ(driver->restarts(), 1);
 }
 
 }  // namespace
