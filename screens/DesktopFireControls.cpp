@@ -1,9 +1,7 @@
 #include "screens/DesktopFireControls.h"
 
+#include "input/DragObserver.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Gui.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -25,27 +23,40 @@ GameplayUI* DesktopFireControls::hud() {
 
 bool DesktopFireControls::overControl(Vec2 pixel) const {
     if (Gui::overControl(pixel)) return true;
-    const GameplayUI* ui = hud_.get();
-    const Camera* cam = ui ? ui->camGUI.get() : nullptr;
-    // The HUD's touchable controls are colliders in front of its camera.
-    if (!cam || !cam->isActiveAndEnabled() || !PhysicsWorld::of(world())) return false;
-    const Ray ray = cam->screenPointToRay(pixel);
-    RaycastHit hit;
-    return Physics::raycast(ray.origin, ray.direction, cam->farClipPlane,
-                            static_cast<LayerMask>(cam->cullingMask), hit);
+    DragObserver* d = DragObserver::cached();
+    if (!d) return false;
+    Vec3 at{pixel.x, pixel.y, 0};
+    return d->HitTest(at) != nullptr;
 }
 
 void DesktopFireControls::onFrame() {
-    const bool primary = Input::getKeyDown(Key::Space) ||
-                         (Input::getMouseButtonDown(0) && !overControl(Input::mousePosition()));
-    const bool secondary = Input::getKeyDown(Key::LeftControl) || Input::getMouseButtonDown(1);
-    const bool storm = Input::getKeyDown(Key::N);
-    if (!primary && !secondary && !storm) return;
     GameplayUI* ui = hud();
-    if (!ui) return;
+    if (!ui || !ui->takesInput()) return;
+
+    const bool popup = ui->popupOpen();
+    if (Input::getKeyDown(Key::Escape) || (popup && Input::getPadButtonDown(PadButton::B))) {
+        ui->back();
+        return;
+    }
+    if (Input::getKeyDown(Key::P) || Input::getPadButtonDown(PadButton::Start)) {
+        ui->togglePause();
+        return;
+    }
+    // Space, Enter and pad A belong to the focused button of the popup.
+    if (popup) return;
+
+    const bool primary = Input::getKeyDown(Key::Space) ||
+                         Input::getPadButtonDown(PadButton::RightTrigger) ||
+                         Input::getPadButtonDown(PadButton::A) ||
+                         (Input::getMouseButtonDown(0) && !overControl(Input::mousePosition()));
+    const bool secondary = Input::getKeyDown(Key::LeftControl) ||
+                           Input::getPadButtonDown(PadButton::LeftTrigger) ||
+                           Input::getPadButtonDown(PadButton::B) || Input::getMouseButtonDown(1);
     if (primary) ui->Start_Machinegun_Right();
     if (secondary) ui->Start_Machinegun_Left();
-    if (storm) ui->BuyStormPower();
+    if (Input::getKeyDown(Key::R)) ui->pressButton("btnAddRightAmmo");
+    if (Input::getKeyDown(Key::L)) ui->pressButton("btnAddLeftAmmo");
+    if (Input::getKeyDown(Key::N)) ui->pressButton("btnNOS");
 }
 
 }  // namespace ir

@@ -1,11 +1,19 @@
 #pragma once
-// Fire controls for a desktop, on "scriptObject" beside the HUD: Space or the left mouse button
-// orders a burst of the primary gun, Left Ctrl or the right mouse button one of the secondary
-// launcher, and N buys the storm power as the HUD's storm button does. The orders go through the
-// HUD's own paths, so the storm power, the pause and the end of the run hold them exactly as they
-// hold the on-screen buttons. Each press is one order; holding does not repeat. A left click on
-// an on-screen control (a GUI button, or a collider the HUD camera sees there) belongs to that
-// control and fires nothing.
+// The run's keys and game-controller buttons, on "scriptObject" beside the HUD. They go through
+// the HUD's own paths (its fire orders and its buttons by name), so the storm power, the pause,
+// the popups and the end of the run hold them exactly as they hold the on-screen buttons.
+//
+//   fire the gun          Space, the left mouse button, pad right trigger or A
+//   fire the launcher     Left Ctrl, the right mouse button, pad left trigger or B
+//   reload right / left   R / L (only while that reload button is offered)
+//   storm power           N
+//   pause / resume        P, pad Start; Escape (the phone's back key) and, in a popup, pad B
+//                         answer "back"
+//
+// Each press is one order; holding does not repeat. While a popup is open the run's keys rest
+// and the FocusNavigator takes the arrows, Enter, Space and pad A. A left click on an on-screen
+// control (a GUI button, or a HUD button under the pointer) belongs to that control and fires
+// nothing. Nothing is read while a full-screen ad or video covers the game.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Math.h"

@@ -1,8 +1,7 @@
 #include "screens/GameplayUI.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -13,8 +12,11 @@
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "core/StoredCounters.h"
+#include "input/FocusNavigator.h"
+#include "input/ObserverCollider.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
@@ -24,8 +26,11 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/World.h"
+#include "platform/services/Ads.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/Tween.h"
+#include "screens/HudScreen.h"
+#include "screens/ScreenControls.h"
 
 namespace ir {
 
@@ -42,6 +47,7 @@ IR_COMPONENT(GameplayUI) {
     c.field("tmCashMinusDisplay", &GameplayUI::tmCashMinusDisplay);
     c.field("tmGameOverDistance", &GameplayUI::tmGameOverDistance);
     c.field("tmGameOverCash", &GameplayUI::tmGameOverCash);
+    c.field("tmGameOverBest", &GameplayUI::tmGameOverBest);
     c.field("tmMessage", &GameplayUI::tmMessage);
     c.field("tmSavemeAmount", &GameplayUI::tmSavemeAmount);
     c.field("tmLeftReloadCost", &GameplayUI::tmLeftReloadCost);
@@ -69,6 +75,7 @@ IR_COMPONENT(GameplayUI) {
     c.field("showReloadSecondaryAfter", &GameplayUI::showReloadSecondaryAfter);
     c.field("reloadCost", &GameplayUI::reloadCost);
     c.field("nosCost", &GameplayUI::nosCost);
+    c.field("navigator", &GameplayUI::navigator);
     c.op("SetAmmo", &GameplayUI::SetAmmo);
     c.op("LifebarMinus", &GameplayUI::LifebarMinus);
     c.op("UpdateBulletCounter", &GameplayUI::UpdateBulletCounter);
@@ -80,6 +87,9 @@ IR_COMPONENT(GameplayUI) {
     c.op("hidecashminus", &GameplayUI::hidecashminus);
     c.op("doPause", &GameplayUI::doPause);
     c.op("doResume", &GameplayUI::doResume);
+    c.op("pausePopupShown", &GameplayUI::pausePopupShown);
+    c.op("closePopup", &GameplayUI::closePopup);
+    c.op("showHelp", &GameplayUI::showHelp);
     c.op("Start_Machinegun_Left", &GameplayUI::Start_Machinegun_Left);
     c.op("Start_Machinegun_Right", &GameplayUI::Start_Machinegun_Right);
     c.op("BuyStormPower", &GameplayUI::BuyStormPower);
@@ -97,6 +107,7 @@ Ref<GameplayUI> g_hud;
 const Name kSaveMeBlink("SaveMeBlink");
 const Name kKillPlayer("KillPlayer");
 const Name kStartNOSPower("startNOSPower");
+const Name kAddBullets("AddBullets");
 
 constexpr const char* kNotEnoughCash = "Ooops!!!\n\nYou don't have\n\nenough cash";
 constexpr float kLifeBarWidth = 10;  // local x scale of a full bar after a save-me
@@ -104,6 +115,24 @@ constexpr Vec3 kLifeBarPlace{0, 0, -0.2f};
 constexpr Vec3 kCashMinusPlace{0, -0.34f, -0.2f};
 constexpr float kReloadBlinkScale = 7;
 constexpr float kGameOverCameraY = 4.3f;
+
+// What the not-enough-cash popup's OK leads to.
+enum MessageAfter { kResume = 0, kDeath = 1 };
+
+constexpr std::array<GameplayUI::ShopOffer, 12> kShopOffers{{
+    {"btn100_bullets", "bullets", 40, 100},
+    {"btn200_bullets", "bullets", 100, 200},
+    {"btn400_bullets", "bullets", 220, 400},
+    {"btn500_bullets", "bullets", 300, 500},
+    {"btn100_rockets", "rockets", 10, 100},
+    {"btn200_rockets", "rockets", 25, 200},
+    {"btn400_rockets", "rockets", 60, 400},
+    {"btn500_rockets", "rockets", 80, 500},
+    {"btn100_missiles", "missiles", 5, 100},
+    {"btn200_missiles", "missiles", 15, 200},
+    {"btn400_missiles", "missiles", 40, 400},
+    {"btn500_missiles", "missiles", 60, 500},
+}};
 
 bool isBulletType(const std::string& type) {
     return type == "MG" || type == "TG" || type == "SG";
@@ -129,6 +158,14 @@ int storedCash() {
     return counters::cash();
 }
 
+// Writes a number without touching the heap (the counters are rebuilt while the run plays).
+void showNumber(const Ref<TextMesh>& display, int value) {
+    TextMesh* t = display.get();
+    if (!t) return;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    t->text.assign(digits, end);
+}
 void show(const Ref<TextMesh>& display, const std::string& text) {
     if (TextMesh* t = display.get()) t->text = text;
 }
@@ -144,8 +181,7 @@ void setActive(const ObjectRef& ref, bool active) {
     if (SceneObject* o = ref.get()) o->setActive(active);
 }
 void play(const Ref<AudioSource>& source) {
-    if (AudioSource* s = source.get())
-        if (s->isActiveAndEnabled()) s->play();
+    screens::playSound(source);
 }
 
 TweenOptions slideOptions(float seconds, std::string_view onComplete = {}, ObjectRef target = {}) {
@@ -157,7 +193,26 @@ TweenOptions slideOptions(float seconds, std::string_view onComplete = {}, Objec
                         .onCompleteTarget = target};
 }
 
+std::string upper(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return s;
+}
+
+bool isOfferButton(std::string_view name, const GameplayUI::ShopOffer*& offer) {
+    for (const auto& o : kShopOffers)
+        if (name == o.button) {
+            offer = &o;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
+
+const std::array<GameplayUI::ShopOffer, 12>& GameplayUI::shopOffers() {
+    return kShopOffers;
+}
 
 int GameplayUI::savemePrice(int earlier) {
     return earlier >= 0 && earlier < 3 ? 100 + 200 * earlier : kSavemeLastPrice;
@@ -193,6 +248,18 @@ void GameplayUI::onStart() {
     }
     firePrimary_ = findNamed(world(), "Weapon_Primary");
     fireSecondary_ = findNamed(world(), "Weapon_Secondary");
+    screen_ = world().findComponent<HudScreen>(true);
+
+    for (const ObjectRef& ref : allColliders) {
+        SceneObject* o = ref.get();
+        ObserverCollider* b = o ? o->getComponent<ObserverCollider>() : nullptr;
+        if (!b) continue;
+        b->TouchDown +=
+            ObserverColliderTouchEventHandler::of(this, &GameplayUI::processButtonsDown);
+        b->TouchUp += ObserverColliderTouchEventHandler::of(this, &GameplayUI::processButtonsUp);
+    }
+    popups_.setButtons(allColliders);
+    popups_.setNavigator(navigator.get());
 
     trLifeBar = findNamed(world(), "GUI/top_center_lifebar/bar_green");
     const int s = selectedVehicle();
@@ -227,9 +294,24 @@ void GameplayUI::onStart() {
         setActive(trMissileLeft, true);
         SetAmmo("missiles");
     }
+    // Only the fire buttons and the shops of what the vehicle carries are there.
+    for (const ObjectRef& ref : allColliders)
+        if (SceneObject* b = ref.get()) {
+            if (b->name() == "btnRocketLeft") b->setActive(strWeapon2 == "RL");
+            if (b->name() == "btnMissileLeft") b->setActive(strWeapon2 == "ML");
+            if (b->name() == "btnGrenadeLeft") b->setActive(strWeapon2 == "GL");
+        }
+    for (const char* ammo : {"bullets", "rockets", "missiles"})
+        if (SceneObject* pause = goPopupPause.get())
+            if (SceneObject* b = pause->find(std::string("btnShop_") + ammo))
+                b->setActive(carries(ammo));
 
-    show(tmLeftAmmos1, std::to_string(rightsideAmmos));
-    show(tmLeftAmmos2, std::to_string(leftsideAmmos));
+    for (int side = 0; side < 2; ++side)
+        if (SceneObject* b = (side ? goReloadLeft : goReloadRight).get())
+            reloadScale_[static_cast<std::size_t>(side)] = b->localScale();
+
+    setCount(false, rightsideAmmos);
+    setCount(true, leftsideAmmos);
     CheckReload();
 
     // The HUD starts first, so each weapon begins with the stored count of its side.
@@ -242,16 +324,329 @@ void GameplayUI::onStart() {
 // --- every frame, paused or not ---
 
 void GameplayUI::onFrame() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f",
-                  static_cast<double>(RunState::current().runDistance * kMilesPerUnit));
-    show(tmDistance, text);
-    dispMiles = std::strtof(text, nullptr);
-    show(tmCash, std::to_string(storedCash()));
+    // Hundredths of a mile, rounded as the two decimals shown.
+    const double miles = static_cast<double>(RunState::current().runDistance * kMilesPerUnit);
+    const int hundredths = static_cast<int>(std::lround(miles * 100.0));
+    if (hundredths != shownHundredths_) {
+        shownHundredths_ = hundredths;
+        // to_chars and from_chars ignore the locale: the best distance is stored as 1.25
+        // whatever the player's decimal separator.
+        char text[32];
+        const auto end =
+            std::to_chars(text, text + sizeof text, miles, std::chars_format::fixed, 2).ptr;
+        std::from_chars(text, end, dispMiles);
+        if (TextMesh* t = tmDistance.get()) t->text.assign(text, end);
+    }
+    const int cash = storedCash();
+    if (cash != shownCash_) {
+        shownCash_ = cash;
+        showNumber(tmCash, cash);
+    }
+
+    // A player who leaves the window finds the run paused on return, and resumes it.
+    if (Input::focusLost() && takesInput() && !RunState::current().isGameOver && !lifeOver_) {
+        if (!popups_.any()) openPause();
+        if (popups_.isOpen(goPopupPause)) doPause();
+    }
 }
 
 void GameplayUI::onDestroy() {
     if (g_hud.get() == this) g_hud = nullptr;
+}
+
+// --- buttons ---
+
+bool GameplayUI::takesInput() const {
+    return !isShowLoading && !leaving_ && !CommonFunctions::isShowingAd();
+}
+
+void GameplayUI::processButtonsDown(ObserverTouch& touch) {
+    ObserverCollider* c = touch.TouchCollider.get();
+    if (!c || !takesInput()) return;
+    const RunState& run = RunState::current();
+    if (run.isGameOver || run.blnPause) return;
+    screens::tintPressed(&c->object());
+    if (popups_.any()) return;  // the pause popup sliding in holds the guns already
+    const std::string& name = c->object().name();
+    if (name == "btnGrenadeLeft" || name == "btnRocketLeft" || name == "btnBulletLeft" ||
+        name == "btnMissileLeft")
+        Start_Machinegun_Left();
+    else if (name == "btnBulletRight")
+        Start_Machinegun_Right();
+}
+
+void GameplayUI::processButtonsUp(ObserverTouch& touch) {
+    ObserverCollider* c = touch.TouchCollider.get();
+    if (!c || !takesInput()) return;
+    screens::tintReleased(&c->object());
+    // A touch the platform took away (focus lost) lets the button go without pressing it.
+    if (touch.Cancelled) return;
+    if (c->object().compareTag("tagButtonClickable")) play(asbuttonclick);
+    pressButton(c->object().name());
+}
+
+void GameplayUI::pressButton(std::string_view name) {
+    if (!takesInput()) return;
+    RunState& run = RunState::current();
+    if (name == "btnMainMenuGameOver" || name == "btnRestartGameOver") {
+        if (!run.isGameOver) return;
+        static const Name kMenu("MainMenu"), kRestart("Restart");
+        startRoutine(name == "btnMainMenuGameOver" ? kMenu : kRestart);
+        return;
+    }
+    if (run.isGameOver) return;
+
+    // The popups' buttons answer only while their popup is open; they work while paused.
+    if (popups_.isOpen(goPopupPause)) {
+        if (name == "btnResume") {
+            play(asbuttonclick);
+            hidePopup(goPopupPause);
+            if (!popups_.any()) doResume();
+            return;
+        }
+        if (name == "btnMainMenu" || name == "btnRestart") {
+            popups_.closeAll();
+            setPopupBackground(false);
+            doResume();
+            static const Name kMenu("MainMenu"), kRestart("Restart");
+            startRoutine(name == "btnMainMenu" ? kMenu : kRestart);
+            return;
+        }
+        for (const char* ammo : {"bullets", "rockets", "missiles"})
+            if (name == std::string("btnShop_") + ammo) {
+                openShop(ammo);
+                return;
+            }
+    }
+    for (const char* ammo : {"bullets", "rockets", "missiles"}) {
+        const ObjectRef shop = shopOf(ammo);
+        if (!popups_.isOpen(shop)) continue;
+        if (name == std::string("btnClose_") + ammo) {
+            closePopup(shop.get());
+            return;
+        }
+        const ShopOffer* offer = nullptr;
+        if (isOfferButton(name, offer) && std::string_view(offer->ammo) == ammo) {
+            OpenPopupAmmo(offer->rounds, offer->ammo, shop, offer->price);
+            return;
+        }
+    }
+    if (popups_.isOpen(goPopupSaveme)) {
+        if (name == "btnSaveMeOk") return SavemeYes();
+        if (name == "btnSaveMeCancel") return SavemeNo();
+    }
+    if (popups_.isOpen(goPopupInApp)) {
+        if (name == "btnOk") {
+            doneOk();
+            closePopup(goPopupInApp.get());
+            return;
+        }
+        if (name == "btnCancel") return closePopup(goPopupInApp.get());
+    }
+    if (popups_.isOpen(goSocialPopup) && name == "btnMessageOK") return closeMessage();
+    if (name == "btnHollowOK" && popups_.isOpen(goPopupHollow)) {
+        closePopup(goPopupHollow.get());
+        Settings::current().setInt(keys::showhollowhelp, 1);
+        return;
+    }
+    if (name == "btnLifeOK" && popups_.isOpen(goPopupLife)) {
+        Settings::current().setInt(keys::showlifehelp, 1);
+        return closePopup(goPopupLife.get());
+    }
+    if (name == "btnTornadoOK" && popups_.isOpen(goPopupTornado)) {
+        Settings::current().setInt(keys::showtornadohelp, 1);
+        return closePopup(goPopupTornado.get());
+    }
+
+    // The run's own buttons: not while paused, nor while a popup is sliding in.
+    if (run.blnPause || popups_.any()) return;
+    if (name == "btnPause") {
+        play(asbuttonclick);
+        openPause();
+    } else if (name == "btnAddRightAmmo") {
+        reload(false);
+    } else if (name == "btnAddLeftAmmo") {
+        reload(true);
+    } else if (name == "btnNOS") {
+        BuyStormPower();
+    } else if (name == "btnAmmoRight") {
+        if (isBulletType(strWeapon1)) openShop("bullets");
+    } else if (name == "btnAmmoLeft") {
+        if (strWeapon2 == "RL") openShop("rockets");
+        if (strWeapon2 == "ML") openShop("missiles");
+    }
+}
+
+void GameplayUI::back() {
+    if (!takesInput() || RunState::current().isGameOver) return;
+    const SceneObject* top = popups_.top();
+    if (!top) return pressButton("btnPause");
+    const ObjectRef ref = top->ref();
+    if (ref == goPopupPause) return pressButton("btnResume");
+    // Declining a continue ends the run: the player does that with the button itself.
+    if (ref == goPopupSaveme) {
+        popups_.focusButton("btnSaveMeCancel");
+        return;
+    }
+    if (ref == goSocialPopup) return pressButton("btnMessageOK");
+    if (ref == goPopupInApp) return pressButton("btnCancel");
+    for (const char* ammo : {"bullets", "rockets", "missiles"})
+        if (ref == shopOf(ammo)) return pressButton(std::string("btnClose_") + ammo);
+    if (ref == goPopupHollow) return pressButton("btnHollowOK");
+    if (ref == goPopupLife) return pressButton("btnLifeOK");
+    if (ref == goPopupTornado) return pressButton("btnTornadoOK");
+}
+
+void GameplayUI::togglePause() {
+    if (!takesInput() || RunState::current().isGameOver) return;
+    if (!popups_.any()) return pressButton("btnPause");
+    if (popups_.top() == goPopupPause.get()) pressButton("btnResume");
+}
+
+// --- popups ---
+
+void GameplayUI::showPopup(const ObjectRef& popup, std::string_view mainButton) {
+    SceneObject* o = popup.get();
+    if (!o) return;
+    o->setActive(true);
+    setPopupBackground(true);
+    if (popup == goPopupPause)
+        Tween::moveTo(*o, TweenGoal::y(kPauseShownY),
+                      slideOptions(kSlideSeconds, "pausePopupShown", &object()));
+    else
+        slide(popup, kPopupShownX);
+    popups_.opened(*o, mainButton);
+}
+
+bool GameplayUI::hidePopup(const ObjectRef& popup) {
+    SceneObject* o = popup.get();
+    if (!o || !popups_.closed(*o)) return false;
+    if (popup == goPopupPause)
+        Tween::moveTo(*o, TweenGoal::y(kPauseHiddenY), slideOptions(kSlideSeconds));
+    else
+        slide(popup, kPopupHiddenX);
+    if (!popups_.any()) setPopupBackground(false);
+    return true;
+}
+
+void GameplayUI::openPause() {
+    // The run goes on while the popup slides in; it pauses when the slide is done.
+    showPopup(goPopupPause, "btnResume");
+}
+
+void GameplayUI::pausePopupShown() {
+    if (!popups_.isOpen(goPopupPause) || RunState::current().isGameOver || lifeOver_) return;
+    doPause();
+}
+
+void GameplayUI::closePopup(SceneObject* goPopup) {
+    if (!goPopup) return;
+    hidePopup(goPopup->ref());
+    if (!popups_.any()) doResume();
+    CheckReload();
+}
+
+void GameplayUI::showMessage(int after) {
+    messageAfter_ = after;
+    show(tmMessage, kNotEnoughCash);
+    showPopup(goSocialPopup, "btnMessageOK");
+    doPause();
+}
+
+void GameplayUI::closeMessage() {
+    hidePopup(goSocialPopup);
+    if (messageAfter_ == kDeath) {
+        messageAfter_ = kResume;
+        SavemeNo();
+        return;
+    }
+    if (!popups_.any()) doResume();
+    CheckReload();
+}
+
+void GameplayUI::showHelp(const std::string& power) {
+    doPause();
+    const ObjectRef popup = power == "hollow"    ? goPopupHollow
+                            : power == "life"    ? goPopupLife
+                            : power == "tornado" ? goPopupTornado
+                                                 : ObjectRef();
+    if (!popup) return;
+    const char* ok = power == "hollow" ? "btnHollowOK"
+                     : power == "life" ? "btnLifeOK"
+                                       : "btnTornadoOK";
+    showPopup(popup, ok);
+}
+
+// --- the ammunition shop ---
+
+ObjectRef GameplayUI::shopOf(const std::string& ammoName) const {
+    if (ammoName == "bullets") return goPopupbullets;
+    if (ammoName == "rockets") return goPopuprockets;
+    if (ammoName == "missiles") return goPopupmissiles;
+    return {};
+}
+
+bool GameplayUI::carries(const std::string& ammoName) const {
+    if (ammoName == "bullets") return isBulletType(strWeapon1);
+    if (ammoName == "rockets") return strWeapon2 == "RL";
+    if (ammoName == "missiles") return strWeapon2 == "ML";
+    if (ammoName == "grenades") return strWeapon2 == "GL";
+    return false;
+}
+
+void GameplayUI::openShop(const std::string& ammoName) {
+    const ObjectRef shop = shopOf(ammoName);
+    if (!shop || !carries(ammoName) || RunState::current().isGameOver || lifeOver_) return;
+    if (!RunState::current().blnPause) doPause();
+    showPopup(shop, std::string("btn100_") + ammoName);
+    hidePopup(goPopupPause);
+}
+
+void GameplayUI::OpenPopupAmmo(int ammoNumbers, const std::string& ammoName,
+                               const ObjectRef& goPopup, int deductCash) {
+    if (!carries(ammoName)) {
+        log::error("GameplayUI: the vehicle carries no " + ammoName + " to buy");
+        return;
+    }
+    totalcash = storedCash();
+    purchasedAmmoname = ammoName;
+    purchasedCashValue = deductCash;
+    purchasedAmmoNumbers = ammoNumbers;
+    show(tmInAppTitle, "Purchase Ammo");
+    if (totalcash < deductCash) {
+        purchasedAmmoname.clear();
+        showMessage(kResume);
+    } else {
+        show(tmInAppMsg, "You are going to purchase\n\n " + upper(ammoName) + " - " +
+                             std::to_string(ammoNumbers) + "\n\n with " +
+                             std::to_string(deductCash) + " cash");
+        showPopup(goPopupInApp, "btnOk");
+    }
+    hidePopup(goPopup);
+}
+
+bool GameplayUI::doneOk() {
+    if (purchasedAmmoname.empty()) return false;  // paid once
+    const std::string ammo = std::exchange(purchasedAmmoname, std::string());
+    const bool secondary = ammo != "bullets";
+    Armament* weapon = secondary ? secondaryWeapon() : primaryWeapon();
+    if (!carries(ammo) || !weapon) {
+        log::error("GameplayUI: no weapon for the " + ammo + " bought; nothing charged");
+        return false;
+    }
+    // The cash may have changed since the offer (a storm power bought meanwhile): read it now.
+    if (!charge(purchasedCashValue)) {
+        showMessage(kResume);
+        return false;
+    }
+    totalcash = storedCash();
+    (secondary ? leftsideAmmos : rightsideAmmos) += purchasedAmmoNumbers;
+    if (SceneObject* w = weaponObject(secondary))
+        w->sendMessage(kAddBullets, purchasedAmmoNumbers, Receiver::Optional);
+    refilled(secondary);
+    showSpent(purchasedCashValue);
+    showNumber(tmCash, storedCash());
+    return true;
 }
 
 // --- ammunition ---
@@ -272,15 +667,18 @@ void GameplayUI::SetAmmo(const std::string& ammoName) {
     (primary ? rightsideAmmos : leftsideAmmos) = count;
 }
 
-Armament* GameplayUI::primaryWeapon() const {
+SceneObject* GameplayUI::weaponObject(bool secondary) const {
     SceneObject* truck = trPlayerTruck.get();
-    SceneObject* w = truck ? truck->find("Weapon_Primary") : nullptr;
+    return truck ? truck->find(secondary ? "Weapon_Secondary" : "Weapon_Primary") : nullptr;
+}
+
+Armament* GameplayUI::primaryWeapon() const {
+    SceneObject* w = weaponObject(false);
     return w ? w->getComponent<Armament>() : nullptr;
 }
 
 Armament* GameplayUI::secondaryWeapon() const {
-    SceneObject* truck = trPlayerTruck.get();
-    SceneObject* w = truck ? truck->find("Weapon_Secondary") : nullptr;
+    SceneObject* w = weaponObject(true);
     return w ? w->getComponent<Armament>() : nullptr;
 }
 
@@ -293,11 +691,11 @@ void GameplayUI::storeSecondary(int count) const {
 }
 
 void GameplayUI::UpdateBulletCounter() {
-    // The side is the last fire order's, not the sender's.
-    const bool secondary = btnLeftClicked;
-    if (!readCount(secondary)) return;
+    // The message does not say which weapon fired, so both counts are read: a burst still
+    // firing after the other button was pressed is counted on its own side.
+    for (bool secondary : {false, true})
+        if (readCount(secondary)) storeCount(secondary);
     CheckReload();
-    storeCount(secondary);
 }
 
 void GameplayUI::BulletCounterRight() {
@@ -308,12 +706,19 @@ void GameplayUI::BulletCounterLeft() {
     refilled(true);
 }
 
+void GameplayUI::setCount(bool secondary, int count) {
+    int& shownCount = shownCount_[secondary ? 1 : 0];
+    if (count == shownCount) return;
+    shownCount = count;
+    showNumber(secondary ? tmLeftAmmos2 : tmLeftAmmos1, count);
+}
+
 bool GameplayUI::readCount(bool secondary) {
     const Armament* w = secondary ? secondaryWeapon() : primaryWeapon();
     if (!w) return false;
     int& count = secondary ? leftsideAmmos : rightsideAmmos;
     count = w->roundsLeft();
-    show(secondary ? tmLeftAmmos2 : tmLeftAmmos1, std::to_string(count));
+    setCount(secondary, count);
     return true;
 }
 
@@ -331,43 +736,95 @@ void GameplayUI::refilled(bool secondary) {
                    "\" below \"playertruck\" to count");
         return;
     }
-    // Refilled above its threshold, a shown reload button slides away (the right one to +x).
-    SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
     const int count = secondary ? leftsideAmmos : rightsideAmmos;
     const int threshold = secondary ? showReloadSecondaryAfter : showReloadPrimaryAfter;
-    const float side = secondary ? 1.0f : -1.0f;
-    if (button && count > threshold && button->localPosition().x == side * reloadPosition)
-        Tween::moveTo(*button, TweenGoal::x(-side * kReloadHiddenX), slideOptions(kSlideSeconds));
+    if (count > threshold && reloadShown(secondary)) hideReload(secondary);
     storeCount(secondary);
 }
 
 // --- reload buttons ---
 
 void GameplayUI::CheckReload() {
-    // Restarted after every round while the condition holds, which restarts the blinking.
     const int cash = storedCash();
-    if (SceneObject* right = goReloadRight.get())
-        if (isBulletType(strWeapon1) && rightsideAmmos <= showReloadPrimaryAfter &&
-            cash >= reloadCost)
-            Tween::moveTo(*right, TweenGoal::x(-reloadPosition),
+    for (bool secondary : {false, true}) {
+        const bool armed = secondary ? isLauncherType(strWeapon2) : isBulletType(strWeapon1);
+        const int count = secondary ? leftsideAmmos : rightsideAmmos;
+        const int threshold = secondary ? showReloadSecondaryAfter : showReloadPrimaryAfter;
+        const bool offer = armed && count <= threshold && cash >= reloadCost;
+        SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+        if (!button) continue;
+        if (offer && !reloadShown(secondary)) {
+            reloadShown_[secondary ? 1 : 0] = true;
+            const float side = secondary ? 1.0f : -1.0f;
+            Tween::moveTo(*button, TweenGoal::x(side * reloadPosition),
                           slideOptions(kSlideSeconds, "blinkon", &object()));
-    if (SceneObject* left = goReloadLeft.get())
-        if (isLauncherType(strWeapon2) && leftsideAmmos <= showReloadSecondaryAfter &&
-            cash >= reloadCost)
-            Tween::moveTo(*left, TweenGoal::x(reloadPosition),
-                          slideOptions(kSlideSeconds, "blinkon", &object()));
+        } else if (reloadShown(secondary) && cash < reloadCost) {
+            // Offered while the cash lasted: a button that would refuse the press goes.
+            hideReload(secondary);
+        }
+    }
 }
 
 void GameplayUI::blinkon() {
-    auto swing = [](SceneObject* button) {
-        if (!button) return;
-        const float z = button->localScale().z;
+    for (bool secondary : {false, true}) {
+        SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+        if (!button || !reloadShown(secondary)) continue;
+        const bool armed = secondary ? isLauncherType(strWeapon2) : isBulletType(strWeapon1);
+        if (!armed) continue;
+        // A new blink starts from the button's rest size, so blinks never drift or stack.
+        const Vec3 rest = reloadScale_[secondary ? 1 : 0];
+        Tween::stop(*button, TweenKind::Scale);
+        button->setLocalScale(rest);
         TweenOptions o = slideOptions(1);
         o.loop = TweenLoop::pingPong;
-        Tween::scaleTo(*button, Vec3{kReloadBlinkScale, kReloadBlinkScale, z}, o);
-    };
-    if (isBulletType(strWeapon1)) swing(goReloadRight.get());
-    if (isLauncherType(strWeapon2)) swing(goReloadLeft.get());
+        Tween::scaleTo(*button, Vec3{kReloadBlinkScale, kReloadBlinkScale, rest.z}, o);
+    }
+}
+
+void GameplayUI::hideReload(bool secondary) {
+    SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+    reloadShown_[secondary ? 1 : 0] = false;
+    if (!button) return;
+    Tween::stop(*button, TweenKind::Scale);
+    button->setLocalScale(reloadScale_[secondary ? 1 : 0]);
+    Tween::moveTo(*button, TweenGoal::x((secondary ? -1.0f : 1.0f) * kReloadHiddenX),
+                  slideOptions(kSlideSeconds));
+    if (SceneObject* label = button->child(0)) Tween::pause(*label);
+}
+
+void GameplayUI::placeReload(bool secondary) {
+    SceneObject* button = (secondary ? goReloadLeft : goReloadRight).get();
+    if (!button || !reloadShown(secondary)) return;
+    Tween::stop(*button, TweenKind::Move);
+    Vec3 p = button->localPosition();
+    p.x = (secondary ? 1.0f : -1.0f) * reloadPosition;
+    button->setLocalPosition(p);
+}
+
+void GameplayUI::screenChanged() {
+    if (SceneObject* missile = trMissileLeft.get()) reloadPosition = missile->position().x + 2;
+    placeReload(false);
+    placeReload(true);
+}
+
+void GameplayUI::reload(bool secondary) {
+    if (!takesInput() || RunState::current().isGameOver || RunState::current().blnPause) return;
+    if (!reloadShown(secondary)) return;
+    Armament* weapon = secondary ? secondaryWeapon() : primaryWeapon();
+    if (!weapon) return;
+    // The cash may have been spent since the button was offered.
+    if (!charge(reloadCost)) {
+        hideReload(secondary);
+        return;
+    }
+    play(auReload);
+    purchasedAmmoNumbers = secondary ? kSecondaryReloadRounds : kPrimaryReloadRounds;
+    showSpent(reloadCost);
+    hideReload(false);
+    hideReload(true);
+    if (SceneObject* w = weaponObject(secondary))
+        w->sendMessage(kAddBullets, purchasedAmmoNumbers, Receiver::Optional);
+    refilled(secondary);
 }
 
 // --- life bar and the end of life ---
@@ -385,7 +842,13 @@ void GameplayUI::LifebarMinus(int damage) {
         p.x -= 0.5f * loss;
         bar->setPosition(p);
     }
+    if (damage > 0)
+        if (HudScreen* s = screen_.get()) s->showHit();
     if (RunState::current().cntPlayerLife > 0) return;
+    // Once per death: a second hit of the same step, or hits while the vehicle explodes, have
+    // nothing left to end.
+    if (lifeOver_ || RunState::current().isGameOver) return;
+    lifeOver_ = true;
     endOfLife();
 }
 
@@ -395,33 +858,33 @@ void GameplayUI::endOfLife() {
         settings.setFloat(keys::highscore, dispMiles);
     savemeAmount = savemePrice(countSaveme);
     ++countSaveme;
+    // A pause still sliding in (or any popup) gives way to what follows.
+    for (SceneObject* top = popups_.top(); top; top = popups_.top())
+        if (!hidePopup(top->ref())) break;
     SceneObject* popup = goPopupSaveme.get();
     // Without the popup no offer can be shown, so the run ends as if it had been declined.
     if (storedCash() < savemeAmount || !popup) {
         SavemeNo();
         return;
     }
-    setPopupBackground(true);
-    slide(goPopupSaveme, kPopupShownX);
     show(tmSavemeAmount, std::to_string(savemeAmount));
-    popup->setActive(true);
+    showPopup(goPopupSaveme, "btnSaveMeOk");
     doPause();
 }
 
 void GameplayUI::SavemeYes() {
-    setPopupBackground(false);
-    slide(goPopupSaveme, kPopupHiddenX);
+    if (!popups_.isOpen(goPopupSaveme) || RunState::current().isGameOver) return;
+    hidePopup(goPopupSaveme);
     if (storedCash() < savemeAmount) {
-        // Cash fell since the offer: say so, and end the run, since the continue cannot be paid
-        // and nothing else would ever resume it.
-        show(tmMessage, kNotEnoughCash);
-        slide(goSocialPopup, kPopupShownX);
-        SavemeNo();
+        // Cash fell since the offer: say so; the popup's OK then ends the run.
+        showMessage(kDeath);
         return;
     }
-    doResume();
-    showCashMinusEffect(savemeAmount);
+    charge(savemeAmount);
+    showSpent(savemeAmount);
+    if (!popups_.any()) doResume();
     refillLife();
+    lifeOver_ = false;
     setActive(goPopupSaveme, false);
     RunState::current().carInitialSpeed = RunState::kDriveSpeed;
     toVehicle(kSaveMeBlink);
@@ -441,6 +904,10 @@ void GameplayUI::refillLife() {
 }
 
 void GameplayUI::SavemeNo() {
+    if (RunState::current().isGameOver) return;  // one death sequence, one ad
+    // Nothing stays open over the death: the run must go on to show it.
+    for (SceneObject* top = popups_.top(); top; top = popups_.top())
+        if (!hidePopup(top->ref())) break;
     doResume();
     setPopupBackground(false);
     slide(goPopupSaveme, kPopupHiddenX);
@@ -453,6 +920,14 @@ void GameplayUI::SavemeNo() {
     if (Camera* cam = camGUI.get()) cam->object().setActive(true);
     show(tmGameOverDistance, shown(tmDistance));
     show(tmGameOverCash, shown(tmCash));
+    if (TextMesh* best = tmGameOverBest.get()) {
+        char text[32];
+        const auto end =
+            std::to_chars(text, text + sizeof text, Settings::current().getFloat(keys::highscore),
+                          std::chars_format::fixed, 2)
+                .ptr;
+        best->text.assign(text, end);
+    }
     static const Name kWait("WaitForGameOver");
     startRoutine(WaitForGameOver(), kWait);
     if (SceneObject* cam = trCamMain.get()) {
@@ -466,8 +941,14 @@ void GameplayUI::SavemeNo() {
 Routine GameplayUI::WaitForGameOver() {
     setPopupBackground(true);
     co_await wait(kGameOverDelay);
-    log::plain("ShowFullScreenAds: no advertising network on this platform");
-    setActive(goGameOverObjects, true);
+    // Never interrupts on the desktop: its stand-in ad opens and closes at once.
+    if (!AdNetworks::primary() && !AdNetworks::secondary())
+        log::plain("ShowFullScreenAds: no advertising network on this platform");
+    CommonFunctions::ShowFullScreenAds();
+    if (SceneObject* panel = goGameOverObjects.get()) {
+        panel->setActive(true);
+        popups_.opened(*panel, "btnRestartGameOver");
+    }
 }
 
 // --- pause, resume and leaving ---
@@ -493,6 +974,9 @@ Routine GameplayUI::Restart() {
 }
 
 Routine GameplayUI::leave(const char* scene) {
+    // Once: a second press while the first one waits does nothing.
+    if (leaving_) co_return;
+    leaving_ = true;
     play(asbuttonclick);
     // The screen goes black within the wait, and the next scene opens from black.
     if (auto* fade = world().findComponent<anim::FadeEffects>()) {
@@ -511,7 +995,7 @@ Routine GameplayUI::leave(const char* scene) {
 // --- fire orders ---
 
 void GameplayUI::Start_Machinegun_Left() {
-    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || !takesInput()) return;
     if (leftsideAmmos < showReloadSecondaryAfter) play(auReloadVoice);
     btnLeftClicked = true;
     if (RunState::current().stromstatus == StromStatus::running) return;
@@ -521,7 +1005,7 @@ void GameplayUI::Start_Machinegun_Left() {
 }
 
 void GameplayUI::Start_Machinegun_Right() {
-    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
+    if (RunState::current().isGameOver || RunState::current().blnPause || !takesInput()) return;
     if (rightsideAmmos < showReloadPrimaryAfter) play(auReloadVoice);
     btnLeftClicked = false;
     if (RunState::current().stromstatus == StromStatus::running) return;
@@ -531,16 +1015,37 @@ void GameplayUI::Start_Machinegun_Right() {
 }
 
 void GameplayUI::BuyStormPower() {
-    if (RunState::current().isGameOver || RunState::current().blnPause || isShowLoading) return;
+    RunState& run = RunState::current();
+    if (run.isGameOver || run.blnPause || !takesInput()) return;
+    if (run.stromstatus == StromStatus::running) return;  // already running: nothing to buy
     if (storedCash() < nosCost) return;
-    if (toVehicle(kStartNOSPower) == 0) return;
-    showCashMinusEffect(nosCost);
+    toVehicle(kStartNOSPower);
+    // Charged only when the vehicle did start it (it may refuse, during the intro say).
+    if (run.stromstatus != StromStatus::running) return;
+    charge(nosCost);
+    showSpent(nosCost);
 }
 
 // --- cash spent ---
 
-void GameplayUI::showCashMinusEffect(int cash) {
+bool GameplayUI::charge(int cash) {
+    const int now = storedCash();
+    if (cash < 0 || now < cash) return false;
+    // By the change, so cash earned meanwhile by another copy of the game on this folder stays.
     counters::add(keys::totalcash, -cash);
+    return true;
+}
+
+void GameplayUI::showCashMinusEffect(int cash) {
+    if (!charge(cash)) {
+        log::error("GameplayUI: showCashMinusEffect(" + std::to_string(cash) + ") with " +
+                   std::to_string(storedCash()) + " cash; nothing charged");
+        return;
+    }
+    showSpent(cash);
+}
+
+void GameplayUI::showSpent(int cash) {
     if (SceneObject* total = objectOf(tmCash))
         Tween::punchScale(*total, Vec3{0.04f, 0.11f, 0}, TweenOptions{.time = 0.5f});
     TextMesh* minus = tmCashMinusDisplay.get();
@@ -571,8 +1076,11 @@ int GameplayUI::toVehicle(Name order) const {
 }
 
 void GameplayUI::setPopupBackground(bool on) {
-    if (SceneObject* bg = goPopupbg.get())
-        if (Renderer* r = bg->getComponent<Renderer>()) r->setEnabled(on);
+    SceneObject* bg = goPopupbg.get();
+    if (!bg) return;
+    if (Renderer* r = bg->getComponent<Renderer>()) r->setEnabled(on);
+    // The dimming catches the touches that miss the popup, so none reaches the run below.
+    if (auto* c = bg->getComponent<ObserverCollider>()) c->setEnabled(on);
 }
 
 void GameplayUI::slide(const ObjectRef& target, float x) {
@@ -583,13 +1091,15 @@ void GameplayUI::slide(const ObjectRef& target, float x) {
 // --- trace ---
 
 namespace {
-void traceAmmunition(const World&, TraceLine& line) {
+void traceHud(const World&, TraceLine& line) {
     const GameplayUI* hud = GameplayUI::current();
     if (!hud) return;
     line.add("rightsideAmmos", hud->rightsideAmmos);
     line.add("leftsideAmmos", hud->leftsideAmmos);
+    line.add("popup", hud->openPopup());
+    line.add("timeScale", Time::timeScale());
 }
-[[maybe_unused]] const bool registered = registerTraceSource(&traceAmmunition);
+[[maybe_unused]] const bool registered = registerTraceSource(&traceHud);
 }  // namespace
 
 }  // namespace ir

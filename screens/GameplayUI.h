@@ -7,19 +7,39 @@
 //
 // Every scene object and display it uses is optional: a missing one skips its step. Popups and
 // the reload buttons slide along one local axis on unscaled time, so they move while paused.
+//
+// Buttons: every control in allColliders reaches processButtonsDown / processButtonsUp (fingers,
+// the mouse, and the keyboard and pad through the FocusNavigator), told apart by name. Keys of
+// the run itself come through DesktopFireControls, by the same names (pressButton).
+//
+// Popups are modal: while one is open (from the moment it starts sliding in) the run's buttons
+// do nothing, and closing one resumes the run only when no other is open. The keyboard and pad
+// focus sits on the buttons of the popup on top. What opens the ammunition shops: the shop
+// buttons on the pause popup, or a tap on an ammunition counter, which pauses the run first.
+//
+// The end of life runs once per death: further hits, a second "LifebarMinus" in the same step,
+// or a pause sliding in meanwhile change nothing more.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Routine.h"
+#include "screens/HudPopups.h"
 
 namespace ir {
 
 class AudioSource;
 class Camera;
 class Armament;
+class FocusNavigator;
+class HudScreen;
+class SceneObject;
 class TextMesh;
+struct ObserverTouch;
 
 class GameplayUI : public Component {
   public:
@@ -30,6 +50,18 @@ class GameplayUI : public Component {
     static constexpr int kSavemeLastPrice = 1000;
     static constexpr float kGameOverDelay = 2;  // seconds of scaled time
     static constexpr float kLeaveDelay = 0.2f;
+
+    static constexpr float kPauseShownY = 9, kPauseHiddenY = 50;
+    static constexpr int kPrimaryReloadRounds = 50, kSecondaryReloadRounds = 15;
+
+    // One offer of the ammunition shops: its button, what it sells, how many, for how much.
+    struct ShopOffer {
+        const char* button;
+        const char* ammo;  // "bullets", "rockets" or "missiles"
+        int rounds;
+        int price;
+    };
+    static const std::array<ShopOffer, 12>& shopOffers();
 
     // The save-me price after `earlier` ends of life in this run: 100, 300, 500, then 1000.
     static int savemePrice(int earlier);
@@ -90,11 +122,33 @@ class GameplayUI : public Component {
     int purchasedAmmoNumbers = 0;
     int purchasedCashValue = 0;
     int totalcash = 0;
+    Ref<FocusNavigator> navigator;  // scene: the keyboard and pad focus over popups' buttons
+    Ref<TextMesh> tmGameOverBest;   // scene: the best distance on the game-over panel
 
     void onCreate();
     void onStart();
     void onFrame();
     void onDestroy();
+
+    void processButtonsDown(ObserverTouch& touch);
+    void processButtonsUp(ObserverTouch& touch);
+    // What releasing the named control does (the keys of the run press their buttons here).
+    void pressButton(std::string_view name);
+    // Escape, the phone's back key and pad B: the popup on top answers "back" (the save-me is
+    // never declined by it: the focus only moves to "No"); with none open the run pauses.
+    void back();
+    // P and pad Start: pause, or resume from the pause popup.
+    void togglePause();
+    // The HUD takes no input while a full-screen ad or video covers the game or the run is being
+    // left.
+    bool takesInput() const;
+    // The name of the popup the player answers now, or "".
+    const std::string& openPopup() const { return popups_.topName(); }
+    bool popupOpen() const { return popups_.any(); }
+    // The reload button of that side is offered now.
+    bool reloadShown(bool secondary) const { return reloadShown_[secondary ? 1 : 0]; }
+    // The screen changed shape: the reload buttons follow the anchored icons.
+    void screenChanged();
 
     void SetAmmo(const std::string& ammoName);
     void LifebarMinus(int damage);
@@ -108,11 +162,28 @@ class GameplayUI : public Component {
 
     void doPause();
     void doResume();
+    // The pause popup's slide is done: the run pauses, unless the popup was closed or life ran
+    // out meanwhile.
+    void pausePopupShown();
+    // Slides it out; the run resumes when no other popup is open.
+    void closePopup(SceneObject* goPopup);
+    void OpenPopupAmmo(int ammoNumbers, const std::string& ammoName, const ObjectRef& goPopup,
+                       int deductCash);
+    // The confirmation's OK: false when nothing was bought (no purchase pending, the weapon
+    // missing, or the cash short: then the not-enough-cash popup says so).
+    bool doneOk();
+    void showHelp(const std::string& power);
+    // Opens the shop of that ammunition ("bullets"...), pausing the run; only for a weapon the
+    // vehicle carries.
+    void openShop(const std::string& ammoName);
+    // The reload button's order (R and L too): only while it is offered and the cash covers it.
+    void reload(bool secondary);
     // The fire orders of the HUD's buttons and the desktop controls: nothing while the run is
     // paused, over or being left; the storm power holds the guns but not the low-ammunition voice.
     void Start_Machinegun_Left();
-    // The storm-power button's order: starts the storm power when the stored cash covers
-    // nosCost, and charges it; nothing while the run is paused, over or being left.
+    // The storm-power button's order: asks the vehicle to start the storm power when the stored
+    // cash covers nosCost, and charges only when it did start (not while it runs); nothing while
+    // the run is paused, over or being left.
     void BuyStormPower();
     void Start_Machinegun_Right();
     void SavemeYes();
@@ -127,6 +198,22 @@ class GameplayUI : public Component {
 
   private:
     void endOfLife();
+    // The popup slides in (pause: up to kPauseShownY; others to x 0) with the dimming behind it.
+    void showPopup(const ObjectRef& popup, std::string_view mainButton);
+    // It slides out; the dimming goes with the last one. False when it was not open.
+    bool hidePopup(const ObjectRef& popup);
+    void openPause();
+    void showMessage(int after);
+    void closeMessage();
+    ObjectRef shopOf(const std::string& ammoName) const;
+    bool carries(const std::string& ammoName) const;
+    // Takes the price from the stored cash; false (nothing taken) when it is short.
+    bool charge(int cash);
+    void showSpent(int cash);
+    void hideReload(bool secondary);
+    void placeReload(bool secondary);
+    void setCount(bool secondary, int count);
+    SceneObject* weaponObject(bool secondary) const;
     void refillLife();
     // The vehicle's own orders (save-me blink, death, storm power) by name; how many took it.
     int toVehicle(Name order) const;
@@ -141,6 +228,16 @@ class GameplayUI : public Component {
     Routine leave(const char* scene);
 
     ObjectRef firePrimary_, fireSecondary_;  // "Weapon_Primary" / "Weapon_Secondary"
+    HudPopups popups_;
+    Ref<HudScreen> screen_;
+    std::array<bool, 2> reloadShown_{};  // primary, secondary
+    std::array<Vec3, 2> reloadScale_{};  // their scale at rest, which a blink returns to
+    std::array<int, 2> shownCount_{-1, -1};
+    int shownCash_ = -1;
+    int shownHundredths_ = -1;  // the distance shown, in hundredths of a mile
+    bool lifeOver_ = false;     // this death's end of life has begun
+    bool leaving_ = false;
+    int messageAfter_ = 0;  // what the not-enough-cash popup's OK leads to
 };
 
 }  // namespace ir

@@ -4,6 +4,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/render/Gui.h"
+#include "platform/runtime/Time.h"
 #include "screens/DesktopFireControls.h"
 #include "tests/screens/HudTestSupport.h"
 
@@ -73,6 +74,10 @@ TEST(DesktopFireControlsTest, EachPressOrdersOneBurstOfItsSide) {
         {"left button on a control", "3 mouse 0 down 50 670\n6 mouse 0 up 50 670\n", 0, 0, false},
         {"right button on a control", "3 mouse 1 down 50 670\n6 mouse 1 up 50 670\n", 0, 1, true},
         {"both keys", "3 key space down\n3 key leftcontrol down\n", 1, 1, true},
+        {"pad right trigger", "3 pad righttrigger down\n9 pad righttrigger up\n", 1, 0, false},
+        {"pad a", "3 pad a down\n9 pad a up\n", 1, 0, false},
+        {"pad left trigger", "3 pad lefttrigger down\n9 pad lefttrigger up\n", 0, 1, true},
+        {"pad b", "3 pad b down\n9 pad b up\n", 0, 1, true},
         {"another key", "3 key return down\n", 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -127,6 +132,59 @@ TEST(DesktopFireControlsTest, NBuysTheStormPowerWhenTheCashCoversIt) {
         EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cashAfter) << c.what;
         rig.hud().doResume();
     }
+}
+
+// P, pad Start and Escape pause and resume; R and L press the reload buttons while offered; the
+// run's keys rest while a popup is open, and nothing is read while an ad covers the game.
+TEST(DesktopFireControlsTest, PauseAndReloadKeysGoThroughTheHudsButtons) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* popup;
+        float timeScale;
+        int cash;
+    };
+    const Case cases[] = {
+        {"P", "3 key p down\n4 key p up\n", "popup_pause", 0, 500},
+        {"P twice", "3 key p down\n4 key p up\n30 key p down\n31 key p up\n", "", 1, 500},
+        {"pad start, then escape", "3 pad start down\n4 pad start up\n30 key escape down\n", "", 1,
+         500},
+        {"escape", "3 key escape down\n4 key escape up\n", "popup_pause", 0, 500},
+        {"R", "3 key r down\n4 key r up\n", "", 1, 450},
+        {"L", "3 key l down\n4 key l up\n", "", 1, 450},
+        {"R while paused", "3 key p down\n4 key p up\n30 key r down\n", "popup_pause", 0, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FireRig rig(c.script);
+        Settings::current().setInt(keys::totalcash, 500);
+        Settings::current().setInt(keys::bullets, 5);
+        Settings::current().setInt(keys::rockets, 2);
+        rig.run(1);
+        rig.hud().CheckReload();
+        rig.run(40);
+        EXPECT_EQ(rig.hud().openPopup(), c.popup);
+        EXPECT_EQ(Time::timeScale(), c.timeScale);
+        EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cash);
+        rig.hud().doResume();
+    }
+}
+
+TEST(DesktopFireControlsTest, NothingIsReadWhileAnAdCoversTheGame) {
+    AdsRig rig;
+    rig.load(hudScene());
+    rig.named("scriptObject").addComponent<DesktopFireControls>();
+    CommonFunctions::initAds();
+    rig.run(3);
+    CommonFunctions::ShowRewardVideoAds();
+    rig.run(1);
+    ASSERT_TRUE(CommonFunctions::isShowingAd());
+    rig.script("1 key p down\n2 key p up\n");
+    rig.run(10);
+    GameplayUI& h = *rig.named("scriptObject").getComponent<GameplayUI>();
+    h.pressButton("btnPause");
+    EXPECT_EQ(h.openPopup(), "");
+    EXPECT_FALSE(RunState::current().blnPause);
 }
 
 }  // namespace

@@ -224,23 +224,28 @@ TEST_F(HudTest, ARocketPickupCountsOnTheLeftAndHidesTheLeftButton) {
     EXPECT_EQ(x("reloadLeft"), -50.0f);
 }
 
-TEST_F(HudTest, TheCounterFollowsTheLastFireOrderNotTheSender) {
+// A burst of the launcher still firing after the gun's button was pressed counts on the left.
+TEST_F(HudTest, EachCounterShowsAndStoresTheCountOfItsOwnWeapon) {
     settings_->setInt(keys::selectedtank, 3);
     settings_->setInt(keys::bullets, 50);
     settings_->setInt(keys::missiles, 9);
     loadHud();
-    gun("Weapon_Primary").bulletsLeft = 40;
-    gun("Weapon_Secondary").bulletsLeft = 8;
     RunState::current().stromstatus = StromStatus::running;  // orders choose a side, fire nothing
     hud().Start_Machinegun_Left();
+    hud().Start_Machinegun_Right();
+    gun("Weapon_Secondary").bulletsLeft = 8;
     hud().UpdateBulletCounter();
     EXPECT_EQ(hud().leftsideAmmos, 8);
+    EXPECT_EQ(text("ammo2"), "8");
     EXPECT_EQ(settings_->getInt(keys::missiles), 8);
     EXPECT_EQ(hud().rightsideAmmos, 50);
-    hud().Start_Machinegun_Right();
+    EXPECT_EQ(settings_->getInt(keys::bullets), 50);
+    gun("Weapon_Primary").bulletsLeft = 40;
     hud().UpdateBulletCounter();
     EXPECT_EQ(hud().rightsideAmmos, 40);
+    EXPECT_EQ(text("ammo1"), "40");
     EXPECT_EQ(settings_->getInt(keys::bullets), 40);
+    EXPECT_EQ(settings_->getInt(keys::missiles), 8);
 }
 
 // --- cash spent ---
@@ -329,7 +334,7 @@ TEST_F(HudTest, WithoutTheCashOrThePopupTheRunEndsAndThePanelFollowsTwoSecondsLa
         bool popup;
     };
     for (Case c : {Case{99, true}, Case{5000, false}}) {
-        VehicleRig rig;
+        AdsRig rig;
         rig.settings_->setInt(keys::totalcash, c.cash);
         rig.settings_->setInt(keys::highscore, 0);
         rig.load(hudScene({.savemePopup = c.popup}));
@@ -349,15 +354,17 @@ TEST_F(HudTest, WithoutTheCashOrThePopupTheRunEndsAndThePanelFollowsTwoSecondsLa
         EXPECT_EQ(rig.named("Main Camera").localEulerAngles().y, 180.0f);
         rig.run(98);
         EXPECT_FALSE(rig.named("GUI/gameover").activeSelf()) << c.cash;
-        EXPECT_FALSE(log.contains("ShowFullScreenAds"));
+        EXPECT_EQ(log.count("Ads Counter = "), 0u);
         rig.run(3);
         EXPECT_TRUE(rig.named("GUI/gameover").activeSelf()) << c.cash;
-        EXPECT_TRUE(log.contains("ShowFullScreenAds"));
+        EXPECT_EQ(log.count("Ads Counter = "), 1u) << c.cash;
         EXPECT_NEAR(rig.named("Main Camera").position().y, 4.3f, 1e-4f);
     }
 }
 
-TEST_F(HudTest, ASavemeConfirmedWithoutTheCashSaysSoAndEndsTheRun) {
+// Cash spent between the offer and the answer: the popup says so and waits, paused; its OK goes
+// on to the death sequence instead of leaving the run frozen under it.
+TEST_F(HudTest, ASavemeConfirmedWithoutTheCashSaysSoAndItsOkEndsTheRun) {
     settings_->setInt(keys::totalcash, 100);
     loadHud();
     vehicle().DecreasePlayerLife(3);
@@ -366,10 +373,18 @@ TEST_F(HudTest, ASavemeConfirmedWithoutTheCashSaysSoAndEndsTheRun) {
     hud().SavemeYes();
     EXPECT_EQ(text("message"), "Ooops!!!\n\nYou don't have\n\nenough cash");
     EXPECT_EQ(settings_->getInt(keys::totalcash), 99) << "nothing charged";
-    EXPECT_TRUE(RunState::current().isGameOver);
-    EXPECT_FALSE(RunState::current().blnPause);
+    EXPECT_EQ(hud().openPopup(), "popup_social");
+    EXPECT_TRUE(RunState::current().blnPause);
     run(20);
     EXPECT_EQ(x("popup_social"), 0.0f);
+    hud().SavemeYes();  // a second answer to an offer already gone
+    EXPECT_EQ(settings_->getInt(keys::totalcash), 99);
+    hud().pressButton("btnMessageOK");
+    EXPECT_TRUE(RunState::current().isGameOver);
+    EXPECT_FALSE(RunState::current().blnPause);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    run(20);
+    EXPECT_EQ(x("popup_social"), 100.0f);
 }
 
 // --- leaving ---

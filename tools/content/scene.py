@@ -5,6 +5,8 @@ from emit import *
 import combat
 import hazards
 import pickups
+import hud
+from menus import UI_MASK
 
 SOUNDS = ["snd_bg1", "snd_bg2", "snd_bg3", "snd_btnclick", "snd_collect_coin", "snd_collect_ammo",
           "snd_collect_nitro", "snd_military_alarm", "snd_military_attack",
@@ -150,10 +152,12 @@ def build():
     objs.append("Cameras: the run's camera behind and above the vehicle (weather and the storm\n"
                 "ride under it), and the low intro camera in front of the start.")
     objs.append(Obj("Main Camera", [0, 8, -1], [18, 180, 0], tag="MainCamera", comps=[
-        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 1500}},
+        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.5, "farClipPlane": 1500,
+                    "cullingMask": -1 - UI_MASK}},
         "AudioListener", {"Smoothfollow": {"distance": 14, "camYPos": 8}}], children=cam_kids))
     objs.append(Obj("startingscenario_cam", [0, 3, -35], [5, 0, 0], comps=[
-        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 1}},
+        {"Camera": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500, "depth": 1,
+                    "cullingMask": -1 - UI_MASK}},
         "ObjectLookAt"]))
     objs.append(Obj("startingscenario", children=[intro_explosion()]))
     objs.append("Ground around the road: four tiles from 400 behind the start to 5200 ahead.")
@@ -178,10 +182,12 @@ def build():
                                    # medium after low, high after medium, low after high.
                                    "lowDiffDist": 1900, "midDiffDist": 1500,
                                    "highDiffDist": 1100}},
-        "GameplayUI", "DesktopFireControls"],
+        {"GameplayUI": hud.hud_fields()}, "DesktopFireControls"],
         comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
-                "the desktop fire keys."))
+                "the run's keys."))
     objs.append(player_explosion())
+    objs.append("The HUD and its popups (hud.py).")
+    objs.extend(hud.objects())
     objs.append(Obj("Fader", comps=[{"FadeEffects": {"StartBlack": True, "FadeSpeed": 2}}],
                     comment="The screen opens black and fades in; leaving the run fades it out."))
     objs.append("Pools: inactive objects handed out during the run.")
