@@ -5,6 +5,7 @@
 
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/sdl/Window.h"
+#include "platform/render/Assets.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
 
@@ -13,7 +14,12 @@ namespace ir::app {
 namespace {
 constexpr int kMaxStepsPerDraw = 4;
 constexpr int kStatsWarmupFrames = 60;
+constexpr double kOverlaySeconds = 0.5;  // the overlay shows the last finished half second
 using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 }  // namespace
 
 WindowLoop::WindowLoop(const Options& options, World& world) : o_(options), world_(world) {}
@@ -52,12 +58,48 @@ SDL_Window* WindowLoop::sdlWindow() const {
 bool WindowLoop::handleEvents() {
     Window::Pumped pumped = window_->pumpEvents(sink_);
     if (pumped.resized) App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    if (pumped.profileToggled) {
+        overlayOn_ = !overlayOn_;
+        overlayWindow_.reset();
+        overlayShown_.reset();
+        overlayStart_ = Clock::now();
+    }
     return !pumped.quit;
 }
 
 void WindowLoop::draw(float alpha) {
+    Clock::time_point t0 = Clock::now();
     renderSystem_.build(frame_, alpha);
+    if (overlayOn_) {
+        if (!overlayFont_) overlayFont_ = assets::font();
+        if (overlayFont_) addProfileOverlay(frame_, overlayShown_, *overlayFont_);
+    }
+    Clock::time_point t1 = Clock::now();
     device_->draw(frame_, App::screenWidth(), App::screenHeight());
+    Clock::time_point t2 = Clock::now();
+    addPhase(FrameProfile::Phase::Build, std::chrono::duration<double>(t1 - t0).count());
+    addPhase(FrameProfile::Phase::Submit, std::chrono::duration<double>(t2 - t1).count());
+}
+
+void WindowLoop::addPhase(FrameProfile::Phase phase, double seconds) {
+    profile_.add(phase, seconds);
+    overlayWindow_.add(phase, seconds);
+}
+
+void WindowLoop::endProfiledFrame(bool timed) {
+    const RenderStats drawn = device_->stats();
+    if (timed) {
+        profile_.endFrame(drawn);
+    } else {
+        profile_.reset();
+    }
+    if (!overlayOn_) return;
+    overlayWindow_.endFrame(drawn);
+    if (since(overlayStart_) >= kOverlaySeconds) {
+        overlayShown_ = overlayWindow_;
+        overlayWindow_.reset();
+        overlayStart_ = Clock::now();
+    }
 }
 
 bool WindowLoop::run(const std::function<bool()>& afterFrame) {
@@ -78,7 +120,9 @@ bool WindowLoop::run(const std::function<bool()>& afterFrame) {
         // A screenshot steps exactly one game frame per drawn frame, so the picture of frame N
         // is the same however fast the machine draws.
         while (screenshot ? steps < 1 : (behind >= frameSeconds && steps < kMaxStepsPerDraw)) {
+            Clock::time_point stepStart = Clock::now();
             world_.step();
+            addPhase(FrameProfile::Phase::Game, since(stepStart));
             ++gameFrames;
             ++steps;
             behind -= frameSeconds;
@@ -93,8 +137,12 @@ bool WindowLoop::run(const std::function<bool()>& afterFrame) {
             ok = device_->saveScreenshot(o_.screenshotFile);
             break;
         }
+        Clock::time_point swapStart = Clock::now();
         window_->swap();
+        addPhase(FrameProfile::Phase::Swap, since(swapStart));
         ++drawnFrames;
+        // The warm-up frames (uploads, first shader variants) are left out of every figure.
+        endProfiledFrame(drawnFrames > kStatsWarmupFrames);
         if (drawnFrames == kStatsWarmupFrames) {
             device_->finish();
             statsStart = Clock::now();
@@ -109,6 +157,8 @@ bool WindowLoop::run(const std::function<bool()>& afterFrame) {
         double fps = seconds > 0 ? static_cast<double>(timed) / seconds : 0.0;
         std::printf("frames=%lld fps=%.1f ms_per_frame=%.3f\n", timed > 0 ? timed : 0, fps,
                     fps > 0 ? 1000.0 / fps : 0.0);
+        char line[256];
+        std::printf("%s\n", profile_.line(line, sizeof line));
     }
     return ok;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The windowed frame loop: SDL events, game frames paced by real time (fixed 0.02 s steps, up to
 // 4 per drawn frame, then game time slows rather than spiralling), drawing blended between the
-// last two game frames, screenshots and frame statistics.
+// last two game frames, screenshots, frame statistics (--stats) and the F3 profile overlay.
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "platform/render/FrameProfile.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSystem.h"
 
@@ -38,6 +40,8 @@ class WindowLoop {
   private:
     bool handleEvents();  // false when the window was closed
     void draw(float alpha);
+    void addPhase(FrameProfile::Phase phase, double seconds);
+    void endProfiledFrame(bool timed);  // after a swap; `timed`: past the warm-up
 
     const Options& o_;
     World& world_;
@@ -46,6 +50,12 @@ class WindowLoop {
     RenderSystem renderSystem_;
     RenderFrame frame_;
     std::function<void(const SDL_Event&)> sink_;
+
+    FrameProfile profile_;  // --stats: every drawn frame after the warm-up
+    bool overlayOn_ = false;
+    FrameProfile overlayWindow_, overlayShown_;
+    std::chrono::steady_clock::time_point overlayStart_;
+    std::shared_ptr<const Font> overlayFont_;
 };
 
 }  // namespace ir::app

@@ -1,15 +1,19 @@
 // The whole run, headless: one GamePlay frame of game logic plus physics in steady driving with
-// the full scene and pools (autoplay steering), the time from nothing to the first frame, peak
-// memory, and heap allocations per frame.
+// the full scene and pools (autoplay steering), the time from nothing to the first GamePlay and
+// the first Showcase frame, peak memory, and heap allocations per frame. Only steady driving is
+// timed: the intro, game over, a pause and the new run the autoplay starts are stepped untimed.
+// The crowded fight has its own benchmark (combat_bench, BM_CombatFrame).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
 
 #include "app/Autoplay.h"
+#include "core/RunState.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -47,14 +51,26 @@ struct Run {
     }
 };
 
-static void BM_LaunchToFirstFrame(benchmark::State& state) {
+static void BM_LaunchToFirstFrame(benchmark::State& state, const char* scene) {
     for (auto _ : state) {
         Run run;
-        if (!run.world.loadSceneNow("GamePlay")) state.SkipWithError("GamePlay refused");
+        if (!run.world.loadSceneNow(scene)) state.SkipWithError("scene refused");
         run.world.step();
     }
 }
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, GamePlay, "GamePlay")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, Showcase, "Showcase")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+namespace {
+bool drivingSteadily(World& world) {
+    const RunState& s = RunState::of(world);
+    return !s.isGameOver && !s.isStartingScenario && !s.blnPause;
+}
+}  // namespace
 
 static void BM_GamePlayFrame(benchmark::State& state) {
     Run run;
@@ -63,20 +79,32 @@ static void BM_GamePlayFrame(benchmark::State& state) {
         return;
     }
     run.world.run(3000);  // a minute in: past the intro, pools cycling, speed at its ceiling
-    long long before = g_allocations.load();
-    long long frames = 0;
+    long long allocations = 0, frames = 0, untimed = 0;
     for (auto _ : state) {
-        run.world.step();
-        ++frames;
+        for (;;) {
+            const bool steadyBefore = drivingSteadily(run.world);
+            const long long before = g_allocations.load();
+            const auto start = std::chrono::steady_clock::now();
+            run.world.step();
+            const auto end = std::chrono::steady_clock::now();
+            if (steadyBefore && drivingSteadily(run.world)) {
+                allocations += g_allocations.load() - before;
+                ++frames;
+                state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+                break;
+            }
+            ++untimed;
+        }
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+    state.counters["untimed_frames"] = static_cast<double>(untimed);
     state.counters["objects"] = static_cast<double>(run.world.activeObjectCount());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePlayFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace ir
 

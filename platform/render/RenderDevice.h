@@ -13,6 +13,7 @@ namespace ir {
 struct RenderStats {
     int drawCalls = 0;  // glDraw* calls, GUI and sky included
     int instances = 0;  // objects drawn (an instanced call draws several)
+    int vertices = 0;   // vertices shaded: each instance counts its mesh's again
     int triangles = 0;
     int cameras = 0;
     int meshUploads = 0;

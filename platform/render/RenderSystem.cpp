@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Gui.h"
@@ -26,15 +27,19 @@ bool RenderSystem::Frustum::contains(glm::vec3 centre, float radius) const {
     return true;
 }
 
-RenderSystem::Frustum RenderSystem::frustumOf(const glm::mat4& viewProjection,
-                                              std::uint32_t layers) {
+RenderSystem::Frustum RenderSystem::frustumOf(const FrameCamera& camera, const Fog& fog) {
     Frustum f;
-    glm::mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
+    glm::mat4 m = glm::transpose(camera.projection * camera.view);  // rows as columns
     const glm::vec4 rows[4] = {m[0], m[1], m[2], m[3]};
     const glm::vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
                                  rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
     for (int i = 0; i < 6; ++i) f.planes[i] = planes[i] / glm::length(glm::vec3(planes[i]));
-    f.layers = layers;
+    f.layers = camera.layerMask;
+    f.eye = glm::vec3(glm::inverse(camera.view)[3]);
+    // Only linear fog reaches exactly the fog colour (the exponential ones never quite do), and
+    // orthographic cameras draw none.
+    const bool hides = fog.enabled && fog.mode == FogMode::Linear && !camera.orthographic;
+    f.fogHides = hides ? fog.end : std::numeric_limits<float>::infinity();
     return f;
 }
 
@@ -67,9 +72,12 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
     }
     // Only what some camera can see is handed to the device: a road of thousands of objects
     // draws only the stretch ahead.
+    // Past the end of linear fog an opaque fogged surface is only fog colour, and the fog
+    // distance the device interpolates between vertices is never below the nearest point of the
+    // bounding sphere: such renderers would change no pixel but the sky's behind them, and a
+    // road block's far half (most of GamePlay's scenery) lies out there.
     frustums_.clear();
-    for (const FrameCamera& fc : frame.cameras)
-        frustums_.push_back(frustumOf(fc.projection * fc.view, fc.layerMask));
+    for (const FrameCamera& fc : frame.cameras) frustums_.push_back(frustumOf(fc, env.fog));
     for (const Renderer* r : Renderer::liveRenderers()) {
         Mat4 world = r->pose_.at(alpha);
         Bounds local = r->localBounds();
@@ -80,9 +88,13 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
                           glm::length(glm::vec3(world[2]))});
             float radius = glm::length(local.extents()) * scale;
             std::uint32_t bit = 1u << (r->object().layer() & 31);
+            const Material* m = r->drawnMaterial();
+            const bool fogHides = m && !m->isTransparent() && m->shader().fog &&
+                                  m->shader().blend == BlendMode::Opaque;
             bool seen = false;
             for (const Frustum& f : frustums_)
-                if ((f.layers & bit) && f.contains(centre, radius)) {
+                if ((f.layers & bit) && f.contains(centre, radius) &&
+                    (!fogHides || glm::length(centre - f.eye) - radius < f.fogHides)) {
                     seen = true;
                     break;
                 }

@@ -16,13 +16,17 @@ class RenderSystem : public Subsystem {
     void build(RenderFrame& frame, float alpha) const;
 
   private:
-    // A camera's view volume as six planes (normals pointing inside) and the layers it draws.
+    // A camera's view volume as six planes (normals pointing inside), the layers it draws, and
+    // where its fog hides everything: past `fogHides` from `eye` a fogged opaque surface is the
+    // fog colour alone, whatever its own (infinite when the camera has no linear fog).
     struct Frustum {
         glm::vec4 planes[6];
         std::uint32_t layers;
+        glm::vec3 eye;
+        float fogHides;
         bool contains(glm::vec3 centre, float radius) const;
     };
-    static Frustum frustumOf(const glm::mat4& viewProjection, std::uint32_t layers);
+    static Frustum frustumOf(const FrameCamera& camera, const Fog& fog);
     mutable std::vector<Frustum> frustums_;  // scratch, reused every frame
 };
 

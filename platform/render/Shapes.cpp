@@ -233,6 +233,16 @@ void sphere(Mesh& out, float radius, int rings, int segments, Shading shading) {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const glm::vec3 outward = point(r, s) + point(r + 1, s + 1);
+            if (r != 0 && r != rings - 1) {
+                // Between two rings a face is a flat trapezoid: its two triangles share their
+                // corners, 4 vertices instead of 6 (trees and bushes draw hundreds of these).
+                const glm::vec3 q[4] = {point(r, s) * radius, point(r, s + 1) * radius,
+                                        point(r + 1, s + 1) * radius, point(r + 1, s) * radius};
+                glm::vec3 n = glm::normalize(glm::cross(q[1] - q[0], q[2] - q[0]));
+                if (glm::dot(n, outward) < 0.0f) n = -n;
+                b.flatQuad(q, {uvAt(r, s), uvAt(r, s + 1), uvAt(r + 1, s + 1), uvAt(r + 1, s)}, n);
+                continue;
+            }
             if (r != 0)
                 b.flatTriangle(point(r, s) * radius, point(r, s + 1) * radius,
                                point(r + 1, s + 1) * radius, uvAt(r, s), uvAt(r, s + 1),

@@ -121,95 +121,125 @@ const std::string& DataNode::asString() const {
 
 namespace {
 
-// `where` stands in for nodes yaml-cpp gives no place (an empty document, an implied null).
-DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int depth,
-                 const SourceMark& where) {
-    DataNode d;
-    YAML::Mark m = n.Mark();
-    if (m.line >= 0 && m.column >= 0)
-        d.mark = {file, m.line + 1, m.column + 1};
-    else
-        d.mark = where;
-    if (depth > 64) d.fail("nesting deeper than 64 levels");
-    if (n.Tag() != "?" && n.Tag() != "!" && !n.Tag().empty() && n.Tag() != "tag:yaml.org,2002:str")
-        d.fail("tags ('" + n.Tag() + "') are not part of the format");
-    switch (n.Type()) {
-        case YAML::NodeType::Undefined:
-        case YAML::NodeType::Null:
-            d.kind = DataNode::Kind::Null;
-            break;
-        case YAML::NodeType::Scalar:
-            d.kind = DataNode::Kind::Scalar;
-            d.scalar = n.Scalar();
-            d.quoted = n.Tag() == "!";
-            break;
-        case YAML::NodeType::Sequence:
-            d.kind = DataNode::Kind::Sequence;
-            d.items.reserve(n.size());
-            for (const auto& item : n) d.items.push_back(convert(item, file, depth + 1, d.mark));
-            break;
-        case YAML::NodeType::Map: {
-            d.kind = DataNode::Kind::Map;
-            // Small maps are searched; a large one keeps a set, so a map of many keys stays
-            // linear to check for duplicates.
-            constexpr std::size_t kSearched = 16;
-            std::unordered_set<std::string> keys;
-            for (const auto& kv : n) {
-                DataNode key = convert(kv.first, file, depth + 1, d.mark);
-                if (!key.isScalar()) key.fail("map keys must be plain names");
-                if (d.entries.size() == kSearched)
-                    for (const auto& entry : d.entries) keys.insert(entry.first);
-                const bool duplicate = d.entries.size() < kSearched
-                                           ? d.find(key.scalar) != nullptr
-                                           : !keys.insert(key.scalar).second;
-                if (duplicate) key.fail("duplicate key '" + key.scalar + "'");
-                d.entries.emplace_back(key.scalar, convert(kv.second, file, depth + 1, key.mark));
-            }
-            break;
-        }
+// Builds the tree straight from the parser's events, in one pass over the text: no yaml-cpp
+// node tree in between, and aliases are refused as they come (yaml-cpp would resolve them
+// silently, which lets a small file expand without bound).
+class TreeBuilder : public YAML::EventHandler {
+  public:
+    explicit TreeBuilder(std::shared_ptr<const std::string> file) : file_(std::move(file)) {
+        root_.mark = {file_, 1, 1};  // an empty document
     }
-    return d;
-}
+    DataNode take() { return std::move(root_); }
 
-// yaml-cpp resolves aliases silently, which would let a small file expand without bound.
-void rejectAliases(const std::string& text, const std::shared_ptr<const std::string>& file) {
-    std::istringstream in(text);
-    YAML::Parser parser(in);
-    struct Handler : YAML::EventHandler {
-        std::shared_ptr<const std::string> file;
-        int documents = 0;
-        void OnDocumentStart(const YAML::Mark& m) override {
-            if (++documents > 1)
-                throw LoadError({file, m.line + 1, m.column + 1}, "a file holds one document");
-        }
-        void OnDocumentEnd() override {}
-        void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
-        void OnAlias(const YAML::Mark& m, YAML::anchor_t) override {
-            throw LoadError({file, m.line + 1, m.column + 1},
-                            "anchors and aliases are not part of the format");
-        }
-        void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                      const std::string&) override {}
-        void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                             YAML::EmitterStyle::value) override {}
-        void OnSequenceEnd() override {}
-        void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                        YAML::EmitterStyle::value) override {}
-        void OnMapEnd() override {}
-    } handler;
-    handler.file = file;
-    while (parser.HandleNextDocument(handler)) {
+    void OnDocumentStart(const YAML::Mark& m) override {
+        if (++documents_ > 1)
+            throw LoadError({file_, m.line + 1, m.column + 1}, "a file holds one document");
     }
-}
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark& m, YAML::anchor_t) override {
+        DataNode d = start(m, "");
+        d.kind = DataNode::Kind::Null;
+        finish(std::move(d));
+    }
+    void OnAlias(const YAML::Mark& m, YAML::anchor_t) override {
+        throw LoadError({file_, m.line + 1, m.column + 1},
+                        "anchors and aliases are not part of the format");
+    }
+    void OnScalar(const YAML::Mark& m, const std::string& tag, YAML::anchor_t,
+                  const std::string& value) override {
+        DataNode d = start(m, tag);
+        d.kind = DataNode::Kind::Scalar;
+        d.scalar = value;
+        d.quoted = tag == "!";
+        finish(std::move(d));
+    }
+    void OnSequenceStart(const YAML::Mark& m, const std::string& tag, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        open(m, tag, DataNode::Kind::Sequence);
+    }
+    void OnSequenceEnd() override { close(); }
+    void OnMapStart(const YAML::Mark& m, const std::string& tag, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        open(m, tag, DataNode::Kind::Map);
+    }
+    void OnMapEnd() override { close(); }
+
+  private:
+    struct Open {
+        DataNode node;
+        bool haveKey = false;  // a map's key is read and waits for its value
+        std::string key;
+        SourceMark keyMark;
+        std::unordered_set<std::string> keys;  // a large map's keys (small ones are searched)
+    };
+
+    DataNode start(const YAML::Mark& m, const std::string& tag) const {
+        DataNode d;
+        if (m.line >= 0 && m.column >= 0)
+            d.mark = {file_, m.line + 1, m.column + 1};
+        else if (!open_.empty())
+            d.mark = open_.back().haveKey ? open_.back().keyMark : open_.back().node.mark;
+        else
+            d.mark = {file_, 1, 1};
+        if (open_.size() > 64) d.fail("nesting deeper than 64 levels");
+        if (tag != "?" && tag != "!" && !tag.empty() && tag != "tag:yaml.org,2002:str")
+            d.fail("tags ('" + tag + "') are not part of the format");
+        return d;
+    }
+    void open(const YAML::Mark& m, const std::string& tag, DataNode::Kind kind) {
+        DataNode d = start(m, tag);
+        d.kind = kind;
+        open_.push_back(Open{std::move(d), false, {}, {}, {}});
+    }
+    void close() {
+        DataNode d = std::move(open_.back().node);
+        open_.pop_back();
+        finish(std::move(d));
+    }
+    void finish(DataNode d) {
+        if (open_.empty()) {
+            root_ = std::move(d);
+            return;
+        }
+        Open& parent = open_.back();
+        DataNode& p = parent.node;
+        if (p.kind == DataNode::Kind::Sequence) {
+            p.items.push_back(std::move(d));
+        } else if (parent.haveKey) {
+            p.entries.emplace_back(std::move(parent.key), std::move(d));
+            parent.haveKey = false;
+        } else {
+            if (!d.isScalar()) d.fail("map keys must be plain names");
+            constexpr std::size_t kSearched = 16;
+            if (p.entries.size() == kSearched)
+                for (const auto& entry : p.entries) parent.keys.insert(entry.first);
+            const bool duplicate = p.entries.size() < kSearched
+                                       ? p.find(d.scalar) != nullptr
+                                       : !parent.keys.insert(d.scalar).second;
+            if (duplicate) d.fail("duplicate key '" + d.scalar + "'");
+            parent.key = std::move(d.scalar);
+            parent.keyMark = d.mark;
+            parent.haveKey = true;
+        }
+    }
+
+    std::shared_ptr<const std::string> file_;
+    DataNode root_;
+    std::vector<Open> open_;
+    int documents_ = 0;
+};
 
 }  // namespace
 
 DataNode parseData(const std::string& text, const std::string& fileName) {
     auto file = std::make_shared<const std::string>(fileName);
     try {
-        rejectAliases(text, file);
-        YAML::Node root = YAML::Load(text);
-        return convert(root, file, 0, SourceMark{file, 1, 1});
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        TreeBuilder builder(file);
+        while (parser.HandleNextDocument(builder)) {
+        }
+        return builder.take();
     } catch (const YAML::Exception& e) {
         throw LoadError({file, e.mark.line >= 0 ? e.mark.line + 1 : 0,
                          e.mark.column >= 0 ? e.mark.column + 1 : 0},

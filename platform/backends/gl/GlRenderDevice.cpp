@@ -81,6 +81,7 @@ struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::uint32_t version = 0;
     GLsizei indexCount = 0;
+    int vertexCount = 0;
     bool ok = false;
     bool hasNormals = false, hasUvs = false, hasColors = false;
     int uploads = 0;
@@ -562,6 +563,7 @@ struct GlRenderDevice::Impl {
                      static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
                      mesh.indices().data(), usage);
         g.indexCount = static_cast<GLsizei>(mesh.indices().size());
+        g.vertexCount = static_cast<int>(n);
         g.ok = true;
         ++stats.meshUploads;
         return &g;
@@ -642,9 +644,10 @@ struct GlRenderDevice::Impl {
                               reinterpret_cast<void*>(base + offsetof(Instance, color)));
     }
 
-    void countDraw(int instancesDrawn, std::size_t trianglesEach) {
+    void countDraw(int instancesDrawn, std::size_t trianglesEach, int verticesEach) {
         ++stats.drawCalls;
         stats.instances += instancesDrawn;
+        stats.vertices += instancesDrawn * verticesEach;
         stats.triangles += instancesDrawn * static_cast<int>(trianglesEach);
     }
 
@@ -944,7 +947,8 @@ void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run)
     pointInstances(run.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(run.count));
-    countDraw(static_cast<int>(run.count), static_cast<std::size_t>(g->indexCount / 3));
+    countDraw(static_cast<int>(run.count), static_cast<std::size_t>(g->indexCount / 3),
+              g->vertexCount);
 }
 
 void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run) {
@@ -962,7 +966,7 @@ void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run)
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(range.quads * 6), GL_UNSIGNED_INT,
         reinterpret_cast<void*>(std::size_t{range.firstQuad} * 6 * sizeof(std::uint32_t)), 1);
-    countDraw(1, range.quads * 2);
+    countDraw(1, range.quads * 2, static_cast<int>(range.quads * 4));
 }
 
 void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const ParticleBatch& b) {
@@ -982,7 +986,7 @@ void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const Par
                           reinterpret_cast<void*>(base + offsetof(Particle, color)));
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
-    countDraw(static_cast<int>(b.count), 2);
+    countDraw(static_cast<int>(b.count), 2, 4);
     (void)frame;
 }
 
@@ -1006,7 +1010,7 @@ void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {
     glUniform1f(sky.loc(Uniform::Halo), std::clamp(env->haloStrength, 0.0f, 1.0f));
     bindVao(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    countDraw(1, 1);
+    countDraw(1, 1, 3);
 }
 
 void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int height) {
@@ -1111,7 +1115,7 @@ void GlRenderDevice::Impl::drawGui(const RenderFrame& frame, int width, int heig
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(std::size_t{run.firstQuad} * 6 * sizeof(std::uint32_t)));
-        countDraw(1, run.quads * 2);
+        countDraw(1, run.quads * 2, static_cast<int>(run.quads * 4));
     }
     glEnable(GL_DEPTH_TEST);
 }

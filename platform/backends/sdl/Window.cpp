@@ -109,6 +109,7 @@ Window::Pumped Window::pumpEvents(const std::function<void(const SDL_Event&)>& s
                     toggleFullscreen();
                     out.resized = true;
                 }
+                if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat) out.profileToggled = true;
                 break;
             }
             default:

@@ -40,11 +40,12 @@ class Window {
     bool isFullscreen() const;
 
     struct Pumped {
-        bool quit = false;     // the window was closed
-        bool resized = false;  // the drawable changed size (a resize or a fullscreen toggle)
+        bool quit = false;            // the window was closed
+        bool resized = false;         // the drawable changed size (a resize or a fullscreen toggle)
+        bool profileToggled = false;  // F3: show or hide the frame profile overlay
     };
     // Takes every pending SDL event, hands each to `sink` (may be empty), and acts on the
-    // window's own: close, size changes, F11 and Alt+Enter for fullscreen.
+    // window's own: close, size changes, F11 and Alt+Enter for fullscreen, F3 for the profile.
     Pumped pumpEvents(const std::function<void(const SDL_Event&)>& sink);
 
   private:

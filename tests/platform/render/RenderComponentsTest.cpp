@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PoseHistory.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/App.h"
 
@@ -145,6 +146,56 @@ objects:
     RenderFrame frame;
     rs.build(frame, 1.0f);
     EXPECT_EQ(frame.items.size(), 2u);  // "ahead" and the big box reaching into view
+}
+
+// Past the end of linear fog an opaque fogged surface is the fog colour alone: it is left out.
+// What could still show there (blended, exponential fog, a sphere reaching back) is kept.
+TEST_F(RenderComponentsTest, WhatTheFogHidesCompletelyIsNotHandedToTheDevice) {
+    content.write("resources/materials/glass.yaml",
+                  "shader: Transparent/Diffuse\ncolors: {_Color: [1, 1, 1, 0.5]}\n");
+    loadText(R"(
+objects:
+  - name: Main Camera
+    tag: MainCamera
+    components: [{Camera: {farClipPlane: 1000}}]
+  - name: near
+    position: [0, 0, 90]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: far
+    position: [0, 0, 300]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: far but blended
+    position: [0, 0, 300]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/glass"}}]
+  - name: far but reaching back
+    position: [0, 0, 300]
+    components: [{MeshRenderer: {mesh: {primitive: box, size: 400}, material: "materials/red"}}]
+  - name: RenderSettings
+    components: [{RenderSettings: {fog: true, fogStartDistance: 10, fogEndDistance: 100}}]
+)");
+    const Mesh* farMesh = world.find("far")->getComponent<MeshRenderer>()->mesh.get();
+    struct Case {
+        FogMode mode;
+        bool fog;
+        bool farDrawn;
+    };
+    for (const Case& c :
+         {Case{FogMode::Linear, true, false}, Case{FogMode::Exponential, true, true},
+          Case{FogMode::Linear, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(c.fog);
+        auto* settings = world.find("RenderSettings")->getComponent<RenderSettings>();
+        settings->fogMode = c.mode;
+        settings->fog = c.fog;
+        RenderSystem rs;
+        RenderFrame frame;
+        rs.build(frame, 1.0f);
+        EXPECT_EQ(frame.items.size(), c.farDrawn ? 4u : 3u);
+        bool farDrawn = false;
+        for (const DrawItem& d : frame.items)
+            farDrawn |= d.mesh == farMesh && d.world[3].z > 200 && !d.material->isTransparent();
+        EXPECT_EQ(farDrawn, c.farDrawn);
+    }
 }
 
 }  // namespace
