@@ -358,7 +358,18 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (primaryHeld_) out.events.push_back(InputEvent::keyChange(Key::Space, false));
     if (secondaryHeld_) out.events.push_back(InputEvent::keyChange(Key::LeftControl, false));
     if (stormHeld_) out.events.push_back(InputEvent::keyChange(Key::N, false));
-    primaryHeld_ = secondaryHeld_ = stormHeld_ = false;
+    if (menuKeyHeld_) out.events.push_back(InputEvent::keyChange(Key::Return, false));
+    primaryHeld_ = secondaryHeld_ = stormHeld_ = menuKeyHeld_ = false;
+    // Outside the run it goes the way a player in a hurry does: Enter on each screen, whose
+    // focus starts on its way forward (play on the menu, go on the selection).
+    if (world_.sceneName() != "GamePlay") {
+        if (clock_ - menuPressAt_ >= kMenuPressSeconds) {
+            out.events.push_back(InputEvent::keyChange(Key::Return, true));
+            menuKeyHeld_ = true;
+            menuPressAt_ = clock_;
+        }
+        return;
+    }
     releasePress();
     answerSaveMe();
     restartWhenOver(out);

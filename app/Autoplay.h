@@ -14,6 +14,8 @@
 // power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
 // enough ahead to shoot; with cash to spare it buys the storm power in front of an enemy.
 //
+// On the screens before a run it presses Enter once a second, which leads into a run.
+//
 // It answers the HUD's popups as a player would, pressing their buttons through the scene's
 // DragObserver so the HUD's own handlers run (press on one frame, release on the next): when the
 // save-me popup (the HUD's scene field goPopupSaveme, else "Popup/popup_saveme") is shown, it
@@ -114,7 +116,9 @@ class Autoplay : public InputSource {
     std::vector<Mark> targets_, pickups_;
     float clock_ = 0;  // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;
-    bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false;
+    bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false, menuKeyHeld_ = false;
+    static constexpr double kMenuPressSeconds = 1;
+    double menuPressAt_ = -1e9;
     float overFor_ = 0;
     int bursts_ = 0, launches_ = 0, restarts_ = 0, storms_ = 0, saveMesPaid_ = 0;
     Ref<DragObserver> pressedOn_;  // the dispatcher holding the autoplay's press
