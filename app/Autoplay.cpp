@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "combat/detonatetank.h"
@@ -362,7 +363,8 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     primaryHeld_ = secondaryHeld_ = stormHeld_ = menuKeyHeld_ = false;
     // Outside the run it goes the way a player in a hurry does: Enter on each screen, whose
     // focus starts on its way forward (play on the menu, go on the selection).
-    if (world_.sceneName() != "GamePlay") {
+    const std::string& scene = world_.sceneName();
+    if (scene == "Splash" || scene == "MainMenu" || scene == "TruckSelection") {
         if (clock_ - menuPressAt_ >= kMenuPressSeconds) {
             out.events.push_back(InputEvent::keyChange(Key::Return, true));
             menuKeyHeld_ = true;
