@@ -122,6 +122,13 @@ const std::string& DataNode::asString() const {
 namespace {
 
 // `where` stands in for nodes yaml-cpp gives no place (an empty document, an implied null).
+constexpr int kMaxDepth = 64;
+
+[[noreturn]] void tooDeep(const std::shared_ptr<const std::string>& file, const YAML::Mark& m) {
+    throw LoadError({file, m.line + 1, m.column + 1},
+                    "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
 DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& file, int depth,
                  const SourceMark& where) {
     DataNode d;
@@ -130,7 +137,7 @@ DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& 
         d.mark = {file, m.line + 1, m.column + 1};
     else
         d.mark = where;
-    if (depth > 64) d.fail("nesting deeper than 64 levels");
+    if (depth > kMaxDepth) d.fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     if (n.Tag() != "?" && n.Tag() != "!" && !n.Tag().empty() && n.Tag() != "tag:yaml.org,2002:str")
         d.fail("tags ('" + n.Tag() + "') are not part of the format");
     switch (n.Type()) {
@@ -171,13 +178,19 @@ DataNode convert(const YAML::Node& n, const std::shared_ptr<const std::string>& 
     return d;
 }
 
-// yaml-cpp resolves aliases silently, which would let a small file expand without bound.
+// yaml-cpp resolves aliases silently, which would let a small file expand without bound. The
+// nesting is counted here too: past a few hundred levels yaml-cpp's own refusal says only "bad
+// file" at the file's end.
 void rejectAliases(const std::string& text, const std::shared_ptr<const std::string>& file) {
     std::istringstream in(text);
     YAML::Parser parser(in);
     struct Handler : YAML::EventHandler {
         std::shared_ptr<const std::string> file;
         int documents = 0;
+        int depth = 0;
+        void open(const YAML::Mark& m) {
+            if (++depth > kMaxDepth) tooDeep(file, m);
+        }
         void OnDocumentStart(const YAML::Mark& m) override {
             if (++documents > 1)
                 throw LoadError({file, m.line + 1, m.column + 1}, "a file holds one document");
@@ -190,12 +203,16 @@ void rejectAliases(const std::string& text, const std::shared_ptr<const std::str
         }
         void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
                       const std::string&) override {}
-        void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                             YAML::EmitterStyle::value) override {}
-        void OnSequenceEnd() override {}
-        void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                        YAML::EmitterStyle::value) override {}
-        void OnMapEnd() override {}
+        void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t,
+                             YAML::EmitterStyle::value) override {
+            open(m);
+        }
+        void OnSequenceEnd() override { --depth; }
+        void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t,
+                        YAML::EmitterStyle::value) override {
+            open(m);
+        }
+        void OnMapEnd() override { --depth; }
     } handler;
     handler.file = file;
     while (parser.HandleNextDocument(handler)) {

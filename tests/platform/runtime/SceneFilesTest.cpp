@@ -79,6 +79,15 @@ struct BadFile {
     const char* message;  // fragment of the refusal
 };
 
+// Thousands of levels: past yaml-cpp's own limit, whose refusal names no place.
+const std::string kDeepFlow = "objects: " + std::string(3000, '[') + std::string(3000, ']');
+const std::string kDeepBlock = [] {
+    std::string text = "objects:\n";
+    for (int i = 1; i < 3000; ++i)
+        text += std::string(2 * static_cast<std::size_t>(i), ' ') + "x:\n";
+    return text;
+}();
+
 class BadFiles : public SceneFilesTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFiles, AreRefusedWithFileLineColumnAndWhatWasExpected) {
@@ -108,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown key 'positon'"},
         BadFile{"missing name", "objects:\n  - tag: x\n", "2:5", "an object needs a name"},
         BadFile{"alias", "objects:\n  - &a {name: a}\n  - *a\n", "3:5", "aliases"},
-        BadFile{"not a scene", "- 1\n- 2\n", "1:1", "expected a scene"}),
+        BadFile{"not a scene", "- 1\n- 2\n", "1:1", "expected a scene"},
+        BadFile{"deep flow nesting", kDeepFlow.c_str(), "1:73", "nesting deeper than 64 levels"},
+        BadFile{"deep block nesting", kDeepBlock.c_str(), "65:129",
+                "nesting deeper than 64 levels"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
