@@ -46,13 +46,15 @@ static void BM_FrameHooks(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHooks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// A world of objects that all share one name, torn down: the name index's share of it.
+// A world of objects that all share one name, torn down: the name index's share of it. Half are
+// roots, half children of one parent (released in the opposite order to the roots).
 static void BM_TeardownOfOneName(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>(WorldConfig{".", 1, 0.02f});
-        for (int i = 0; i < n; ++i) world->createObject("crate");
+        SceneObject* parent = world->createObject("parent");
+        for (int i = 0; i < n; ++i) world->createObject("crate", i % 2 ? parent : nullptr);
         state.ResumeTiming();
         world.reset();
     }
