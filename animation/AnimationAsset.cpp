@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "platform/render/Assets.h"
@@ -31,8 +32,17 @@ std::array<float, 2> pair(const DataNode& n, const char* what) {
     return {n.items[0].asFloat(), n.items[1].asFloat()};
 }
 
+// Far past any texture; a cast of a larger float to int is undefined.
+constexpr float kMaxPixels = 1 << 20;
+
 int whole(const DataNode& n, float v) {
     if (!std::isfinite(v) || v != std::floor(v)) n.fail("expected whole pixels");
+    if (std::fabs(v) > kMaxPixels) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f pixels is out of range (at most %.0f)", v,
+                      kMaxPixels);
+        n.fail(text);
+    }
     return static_cast<int>(v);
 }
 

@@ -1,6 +1,7 @@
 #include "animation/BlurEffect.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -18,6 +19,9 @@ IR_COMPONENT(BlurEffect) {
 }
 
 namespace {
+// Copy 7 on is fully transparent already; each costs an object, a mesh and a material.
+constexpr int kMaxClones = 64;
+
 Color transparent(Color c) {
     c.a = 0;
     return c;
@@ -60,7 +64,13 @@ void BlurEffect::PrepareClones() {
         log::error("BlurEffect on '" + object().name() + "': needs an Animation2D on its object");
         return;
     }
-    const int n = std::max(0, BackgroundClones);
+    int n = std::max(0, BackgroundClones);
+    if (n > kMaxClones) {
+        log::error("BlurEffect on '" + object().name() + "': BackgroundClones " +
+                   std::to_string(n) + " is more than " + std::to_string(kMaxClones) + "; making " +
+                   std::to_string(kMaxClones));
+        n = kMaxClones;
+    }
     clones.reserve(static_cast<std::size_t>(n));
     startColors.reserve(static_cast<std::size_t>(n));
     endColors.reserve(static_cast<std::size_t>(n));

@@ -129,6 +129,17 @@ std::string findContent(const Options& o, const char* argv0) {
     return ".";
 }
 
+// A --content folder that cannot serve, said as such: otherwise it reads as a missing scene.
+std::string contentProblem(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return "--content " + dir + ": no such folder";
+    if (!fs::is_directory(dir, ec)) return "--content " + dir + ": not a folder";
+    if (!fs::is_directory(fs::path(dir) / "scenes", ec))
+        return "--content " + dir + ": the folder has no scenes/ folder";
+    return "";
+}
+
 std::string firstScene(const World& world) {
     for (const char* name : kFirstScenes) {
         std::error_code ec;
@@ -240,6 +251,11 @@ int run(const Options& o, const char* argv0) {
     if (!o.seedGiven)  // a new run each launch unless a seed is asked for
         seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!o.contentDir.empty())
+        if (const std::string problem = contentProblem(o.contentDir); !problem.empty()) {
+            std::fprintf(stderr, "ironroad: %s\n", problem.c_str());
+            return 1;
+        }
     World world(WorldConfig{findContent(o, argv0), seed, o.dt});
     InputSystem input(world);  // first: input starts the frame
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "platform/runtime/Component.h"
@@ -44,6 +45,28 @@ static void BM_FrameHooks(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameHooks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// A world of objects that all share one name, torn down: the name index's share of it. Half are
+// roots, half children of one parent (released in the opposite order to the roots).
+static void BM_TeardownOfOneName(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>(WorldConfig{".", 1, 0.02f});
+        SceneObject* parent = world->createObject("parent");
+        for (int i = 0; i < n; ++i) world->createObject("crate", i % 2 ? parent : nullptr);
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TeardownOfOneName)
+    ->Arg(100000)
+    ->Arg(1100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 static void BM_NamedMessage(benchmark::State& state) {
     World world(WorldConfig{".", 1, 0.02f});

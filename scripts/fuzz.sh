@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang (tests/fuzz) and runs each for SECONDS on its corpus.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      SECONDS per target (default 60); TARGET: scene,
-#                                              input_script, command_line, settings, font
-#                                              (default all)
+#                                              input_script, command_line, settings, font,
+#                                              wav, png, sprite_asset (default all)
 #
 #   IRONROAD_FUZZ_BUILD=DIR   build folder (default build/fuzz)
 #   IRONROAD_FUZZ_FORK=N      N fuzzing processes per target (libFuzzer -fork), for long runs
@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings font)
+[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings font wav png sprite_asset)
 build=${IRONROAD_FUZZ_BUILD:-build/fuzz}
 fork=${IRONROAD_FUZZ_FORK:-0}
 
@@ -84,6 +84,34 @@ for t in "${targets[@]}"; do
             cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$build/seeds/font/" 2>/dev/null || true
             seeds+=("$build/seeds/font")
             args+=(-max_len=800000)
+            ;;
+        wav)
+            rm -rf "$build/seeds/wav"
+            mkdir -p "$build/seeds/wav"
+            find resources -name '*.wav' -size -16k | while read -r f; do
+                cp "$f" "$build/seeds/wav/$(echo "$f" | tr / _)"
+            done
+            seeds+=("$build/seeds/wav")
+            args+=(-max_len=4096 -timeout=2)
+            ;;
+        png)
+            # Real sheets and textures first, as for scene.
+            rm -rf "$build/seeds/png"
+            mkdir -p "$build/seeds/png"
+            find resources -name '*.png' -size -64k | while read -r f; do
+                cp "$f" "$build/seeds/png/$(echo "$f" | tr / _)"
+            done
+            seeds+=("$build/seeds/png")
+            args+=(-max_len=65536 -timeout=2)
+            ;;
+        sprite_asset)
+            rm -rf "$build/seeds/sprite_asset"
+            mkdir -p "$build/seeds/sprite_asset"
+            find resources/animations -name '*.yaml' -size -16k 2>/dev/null | while read -r f; do
+                cp "$f" "$build/seeds/sprite_asset/$(echo "$f" | tr / _)"
+            done
+            seeds+=("$build/seeds/sprite_asset")
+            args+=(-max_len=4096 -timeout=2)
             ;;
         *) args+=(-max_len=4096) ;;
     esac

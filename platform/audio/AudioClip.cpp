@@ -28,6 +28,14 @@ std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
+
+// A chunk's four-byte name as it may be printed in a message.
+std::string printableTag(const unsigned char* p) {
+    std::string tag;
+    for (int i = 0; i < 4; ++i)
+        tag += (p[i] >= 0x20 && p[i] < 0x7f) ? static_cast<char>(p[i]) : '?';
+    return tag;
+}
 std::uint16_t le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
@@ -89,6 +97,7 @@ std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath
     std::uint32_t rate = 0;
     long dataBytes = 0;
     long pos = 12;
+    std::string overrun;  // a chunk that claims more bytes than the file has, before the data
     // Chunks are walked by their declared sizes, clamped to the file, so any bytes terminate.
     while (pos + 8 <= fileSize && !(haveFormat && haveData)) {
         unsigned char ch[8];
@@ -117,8 +126,21 @@ std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath
             dataBytes = size < available ? size : available;
             haveData = true;
         }
-        if (size > available) break;
+        if (size > available) {
+            if (!haveData)
+                overrun = filePath + ": the '" + printableTag(ch) + "' chunk at byte " +
+                          std::to_string(pos) + " declares " + std::to_string(size) +
+                          " bytes, past the end of the file (" + std::to_string(fileSize) +
+                          " bytes)";
+            break;
+        }
         pos = body + size + (size & 1);
+    }
+    if (!haveFormat || !haveData) {
+        if (!overrun.empty()) {
+            fail(why, overrun);
+            return nullptr;
+        }
     }
     if (!haveFormat) {
         fail(why, filePath + " has no format chunk");

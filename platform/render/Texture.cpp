@@ -6,11 +6,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace ir {
 
 Texture::Texture() : Texture(1, 1) {}
+
+// Read from the header before decoding: a small compressed file can stand for gigabytes, and
+// GL refuses a side past its limit (16384 on common drivers) by drawing black.
+std::string Texture::sizeRefusal(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &channels)) return "";  // the decoder says why
+    if (w <= kMaxSide && h <= kMaxSide &&
+        static_cast<std::int64_t>(w) * h <= static_cast<std::int64_t>(kMaxPixels))
+        return "";
+    return std::to_string(w) + " x " + std::to_string(h) +
+           " pixels is more than a texture may have (" + std::to_string(kMaxSide) + " a side, " +
+           std::to_string(kMaxPixels) + " in all)";
+}
 
 namespace {
 void fill(std::vector<std::uint8_t>& pixels, int width, int height, glm::u8vec4 f) {
@@ -37,6 +52,10 @@ glm::u8vec4 Texture::toBytes(glm::vec4 c) {
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
     int w = 0, h = 0, channels = 0;
+    if (const std::string why = sizeRefusal(path); !why.empty()) {
+        log::error("texture " + path + ": " + why);
+        return nullptr;
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();

@@ -26,6 +26,9 @@ class Texture {
     // PNG, JPEG, TGA, BMP... via stb_image. A missing or unreadable file logs an error naming
     // the path and returns null. The texture is named after the path.
     static std::shared_ptr<Texture> load(const std::string& path);
+    // The largest image load() takes; larger ones are refused naming the file and the size.
+    static constexpr int kMaxSide = 16384;
+    static constexpr int kMaxPixels = 1 << 24;
     static std::shared_ptr<Texture> solid(glm::vec4 color, int size = 2);
     // size x size pixels, cells x cells squares starting with `a` at the bottom left.
     static std::shared_ptr<Texture> checker(int size, int cells, glm::vec4 a, glm::vec4 b);
@@ -62,6 +65,7 @@ class Texture {
     static glm::u8vec4 toBytes(glm::vec4 color);
 
   private:
+    static std::string sizeRefusal(const std::string& path);
     // setPixel without counting a change, for images built before anyone has seen them.
     void putPixel(int x, int y, glm::u8vec4 rgba);
 

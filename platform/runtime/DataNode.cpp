@@ -124,6 +124,10 @@ namespace {
 // Builds the tree straight from the parser's events, in one pass over the text: no yaml-cpp
 // node tree in between, and aliases are refused as they come (yaml-cpp would resolve them
 // silently, which lets a small file expand without bound).
+// The root is level 1; a node at level 65 is refused where it starts (yaml-cpp's own limit, a
+// few hundred levels on, says only "bad file" at the file's end).
+constexpr std::size_t kMaxDepth = 64;
+
 class TreeBuilder : public YAML::EventHandler {
   public:
     explicit TreeBuilder(std::shared_ptr<const std::string> file) : file_(std::move(file)) {
@@ -181,12 +185,14 @@ class TreeBuilder : public YAML::EventHandler {
             d.mark = open_.back().haveKey ? open_.back().keyMark : open_.back().node.mark;
         else
             d.mark = {file_, 1, 1};
-        if (open_.size() > 64) d.fail("nesting deeper than 64 levels");
         if (tag != "?" && tag != "!" && !tag.empty() && tag != "tag:yaml.org,2002:str")
             d.fail("tags ('" + tag + "') are not part of the format");
         return d;
     }
     void open(const YAML::Mark& m, const std::string& tag, DataNode::Kind kind) {
+        if (open_.size() >= kMaxDepth)
+            throw LoadError({file_, m.line + 1, m.column + 1},
+                            "nesting deeper than " + std::to_string(kMaxDepth) + " levels");
         DataNode d = start(m, tag);
         d.kind = kind;
         open_.push_back(Open{std::move(d), false, {}, {}, {}});

@@ -13,6 +13,12 @@ namespace ir {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// What one file may make the game build. GamePlay, the largest scene, holds about 15,000
+// objects; seven templates of ten includes each would make ten million.
+constexpr std::size_t kMaxObjectsPerLoad = 200000;
+constexpr std::size_t kMaxSpawnedPerFrame = 200000;
+// A template whose component spawns it again as it is created recurses once per object.
+constexpr int kMaxNestedSpawns = 64;
 
 std::string baseName(std::string_view path) {
     auto slash = path.rfind('/');
@@ -105,6 +111,23 @@ void LoadContext::resolve() {
     fixups_.clear();
 }
 
+void SceneLoader::checkObjectBudget(const DataNode& node) const {
+    if (created_.size() >= kMaxObjectsPerLoad)
+        node.fail("more than " + std::to_string(kMaxObjectsPerLoad) +
+                  " objects from one file and its templates");
+}
+
+std::string SceneLoader::spawnRefusal() const {
+    const World::SpawnBudget& b = world_.spawns_;
+    if (b.nested >= kMaxNestedSpawns)
+        return "spawns nested " + std::to_string(kMaxNestedSpawns) +
+               " deep (does a template spawn itself as it is created?)";
+    if (b.frame == world_.frameCount() && b.objects >= kMaxSpawnedPerFrame)
+        return "more than " + std::to_string(kMaxSpawnedPerFrame) + " objects spawned in frame " +
+               std::to_string(b.frame);
+    return "";
+}
+
 SceneObject* SceneLoader::createDetached(std::string name) {
     auto* o = new SceneObject(world_, std::move(name));
     o->building_ = true;
@@ -183,6 +206,7 @@ SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
             name = n->asString();
         else
             node.fail("an object needs a name");
+        checkObjectBudget(node);
         o = createDetached(name);
         if (parent) {
             o->parent_ = parent;
@@ -297,6 +321,10 @@ void SceneLoader::activateScene(const std::vector<SceneObject*>& roots) {
 SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* position,
                                       const Quat* rotation, SceneObject* parent,
                                       std::string* error) {
+    if (std::string why = spawnRefusal(); !why.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
     auto data = world_.templateData(RuntimeKey{}, path, error);
     if (!data) return nullptr;
     std::string name = baseName(path) + "(Clone)";
@@ -311,6 +339,9 @@ SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* positio
         return nullptr;
     }
     finishBuilding(root);
+    World::SpawnBudget& spent = world_.spawns_;
+    if (spent.frame != world_.frameCount()) spent = {world_.frameCount(), 0, spent.nested};
+    spent.objects += created_.size();
     if (parent && !parent->destroyed()) {
         root->parent_ = parent;
         parent->children_.push_back(root);
@@ -321,7 +352,11 @@ SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* positio
     if (position) root->setPosition(*position);
     root->markPlacementDirty();
     bool should = root->activeSelf_ && (!root->parent_ || root->parent_->activeInHierarchy_);
-    if (should) world_.activateTree(*root);
+    if (should) {
+        ++spent.nested;  // the creation hooks may spawn in turn
+        world_.activateTree(*root);
+        --spent.nested;
+    }
     return root;
 }
 

@@ -37,6 +37,8 @@ class SceneLoader {
     void discardCreated();
     static void finishBuilding(SceneObject* o);
     SceneObject* createDetached(std::string name);
+    void checkObjectBudget(const DataNode& node) const;
+    std::string spawnRefusal() const;
 
     World& world_;
     std::vector<SceneObject*> created_;

@@ -142,6 +142,7 @@ class SceneObject {
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldIndex_ = 0;
+    std::size_t nameSlot_ = 0;  // place in the world's list of objects with this name
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

@@ -502,14 +502,23 @@ void World::destroyTree(SceneObject& o) {
 }
 
 void World::indexName(SceneObject* o) {
-    named_[o->name_].push_back(o);
+    auto& same = named_[o->name_];
+    o->nameSlot_ = same.size();
+    same.push_back(o);
 }
 
+// By the object's own slot: a search of the list made tearing down a million objects of one
+// name take minutes.
 void World::unindexName(SceneObject* o) {
     auto it = named_.find(o->name_);
     if (it == named_.end()) return;
-    std::erase(it->second, o);
-    if (it->second.empty()) named_.erase(it);
+    auto& same = it->second;
+    const std::size_t i = o->nameSlot_;
+    assert(i < same.size() && same[i] == o && "name index out of step");
+    same[i] = same.back();
+    same[i]->nameSlot_ = i;
+    same.pop_back();
+    if (same.empty()) named_.erase(it);
 }
 
 void World::releaseObject(SceneObject* o) {

@@ -274,6 +274,13 @@ class World {
     std::uint64_t serial_ = 0;
     bool inPhysics_ = false;
     bool inFrame_ = false;
+    // What spawning has spent (SceneLoader's budgets): objects made by spawns in `frame`, and
+    // spawns under way inside one another (a spawn in a creation hook).
+    struct SpawnBudget {
+        std::int64_t frame = -1;
+        std::size_t objects = 0;
+        int nested = 0;
+    } spawns_;
     WorldSlots slots_;
 };
 

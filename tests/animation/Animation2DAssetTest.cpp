@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "no material 1"},
                       Refusal{"UnknownKey", "sheet: [8, 8]\nspeed: 3\nevents: []\n",
                               "unknown key 'speed'"},
+                      Refusal{"HugeSheet", "sheet: [1e10, 8]\nevents: []\n",
+                              "bad.yaml:1:8: 10000000000 pixels is out of range (at most 1048576)"},
                       Refusal{"NoFrames", "sheet: [8, 8]\nevents:\n  - {fps: 1, frames: []}\n",
                               "needs a list of frames"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -161,6 +161,16 @@ TEST_F(BlurEffectTest, TheCopiesGoWithTheEffect) {
     EXPECT_FALSE(copy.get());
 }
 
+// A file's count would otherwise make that many objects: two billion ran out of memory.
+TEST_F(BlurEffectTest, ACountPastTheCapMakesTheCapAndSaysSo) {
+    LogCapture log;
+    BlurEffect& b = blurred("{BackgroundClones: 2000000000}");
+    EXPECT_EQ(liveCopies(b), 64);
+    EXPECT_TRUE(log.contains(
+        "BlurEffect on 'sprite': BackgroundClones 2000000000 is more than 64; making 64",
+        LogLevel::Error));
+}
+
 TEST_F(BlurEffectTest, WithoutAnAnimation2DItSaysSoAndDoesNothing) {
     LogCapture log;
     loadText("objects:\n  - name: lone\n    components: [BlurEffect]\n");

@@ -483,6 +483,15 @@ struct GlRenderDevice::Impl {
             g.ok = false;
             return nullptr;
         }
+        GLint maxSide = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+        if (tex.width() > maxSide || tex.height() > maxSide) {
+            log::error("texture '" + tex.name() + "': " + std::to_string(tex.width()) + "x" +
+                       std::to_string(tex.height()) + " is wider than this GPU takes (" +
+                       std::to_string(maxSide) + " a side); drawn white");
+            g.ok = false;
+            return nullptr;
+        }
         if (!g.name) glGenTextures(1, &g.name);
         // Upload on unit 0 and forget what the cache thought was bound there.
         if (curUnit != 0) {

@@ -71,6 +71,9 @@ TEST_F(AudioClipTest, BadFilesAreRefusedWithTheReason) {
     std::string cutFmt = "fmt ";  // declares 16 bytes, holds 2
     putLe(cutFmt, 16, 4);
     putLe(cutFmt, 1, 2);
+    std::string hugeFmt = "fmt ";  // declares 1 GB, holds a whole header and no data after it
+    putLe(hugeFmt, 1u << 30, 4);
+    hugeFmt += fmtBody(1, 1, 1000, 16) + std::string(24, '\0');
     const struct {
         std::string bytes;
         const char* reason;
@@ -80,6 +83,8 @@ TEST_F(AudioClipTest, BadFilesAreRefusedWithTheReason) {
         {riff(chunk("data", "abcd")), "no format chunk"},
         {riff(fmt16), "no data chunk"},
         {riff(cutFmt), "format chunk is cut short"},
+        {riff(hugeFmt),
+         "the 'fmt ' chunk at byte 12 declares 1073741824 bytes, past the end of the file"},
         {riff(chunk("fmt ", fmtBody(2, 1, 1000, 4)) + chunk("data", "ab")), "format 2 with 4 bits"},
         {riff(chunk("fmt ", fmtBody(1, 1, 1000, 12)) + chunk("data", "ab")),
          "format 1 with 12 bits"},

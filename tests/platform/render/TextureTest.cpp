@@ -43,6 +43,40 @@ TEST(Texture, MissingOrBrokenFilesLogThePathAndGiveNull) {
     std::remove(broken.c_str());
 }
 
+// Past GL's limit a texture drew black with an error naming no file; past the pixel budget a
+// small file decoded to gigabytes.
+TEST(Texture, ImagesPastTheSizeLimitAreRefusedNamingTheFileAndSize) {
+    const std::string path = ::testing::TempDir() + "ir_texture_huge.png";
+    {
+        SCOPED_TRACE("a whole image one pixel wider than the limit");
+        const int w = Texture::kMaxSide + 1;
+        const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * 4, 200);
+        ASSERT_TRUE(stbi_write_png(path.c_str(), w, 1, 4, rgba.data(), w * 4));
+        LogCapture log;
+        EXPECT_EQ(Texture::load(path), nullptr);
+        EXPECT_TRUE(log.contains(
+            "texture " + path + ": 16385 x 1 pixels is more than a texture may have (16384 a side",
+            LogLevel::Error));
+    }
+    {
+        SCOPED_TRACE("a header of 5000 x 5000, refused before decoding");
+        std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (int side = 0; side < 2; ++side) png += std::string("\0\0\x13\x88", 4);
+        png += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        }
+        LogCapture log;
+        EXPECT_EQ(Texture::load(path), nullptr);
+        EXPECT_TRUE(log.contains("texture " + path +
+                                     ": 5000 x 5000 pixels is more than a texture may have "
+                                     "(16384 a side, 16777216 in all)",
+                                 LogLevel::Error));
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Texture, GeneratorsDrawWhatTheyAreAskedFor) {
     const glm::vec4 a(1, 0, 0, 1), b(0, 0, 1, 1);
     auto checker = Texture::checker(8, 2, a, b);

@@ -101,6 +101,26 @@ TEST_F(LifecycleTest, DestroyImmediateTakesChildrenAndHandlesAtOnce) {
     EXPECT_EQ(world.roots().size(), 0u);
 }
 
+// Objects of one name leave the name index out of order, some renamed away: every lookup still
+// finds the first survivor in scene order, and the world's teardown finds none left dangling.
+TEST_F(LifecycleTest, ObjectsOfOneNameLeaveTheIndexInAnyOrder) {
+    std::vector<SceneObject*> same;
+    for (int i = 0; i < 64; ++i) same.push_back(world.createObject("crate"));
+    for (int i : {0, 63, 17, 1, 40}) {
+        SCOPED_TRACE(i);
+        world.destroyImmediate(same[static_cast<std::size_t>(i)]);
+        same[static_cast<std::size_t>(i)] = nullptr;
+        world.step();
+        auto first = std::find_if(same.begin(), same.end(), [](auto* o) { return o; });
+        EXPECT_EQ(world.find("crate"), *first);
+    }
+    same[2]->setName("barrel");
+    EXPECT_EQ(world.find("crate"), same[3]);
+    EXPECT_EQ(world.find("barrel"), same[2]);
+    same[2]->setName("crate");
+    EXPECT_EQ(world.find("crate"), same[2]);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {
     SceneObject* o = world.createObject("a");
     ObjectRef ref(o);

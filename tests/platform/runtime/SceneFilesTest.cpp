@@ -79,6 +79,15 @@ struct BadFile {
     const char* message;  // fragment of the refusal
 };
 
+// Thousands of levels: past yaml-cpp's own limit, whose refusal names no place.
+const std::string kDeepFlow = "objects: " + std::string(3000, '[') + std::string(3000, ']');
+const std::string kDeepBlock = [] {
+    std::string text = "objects:\n";
+    for (int i = 1; i < 3000; ++i)
+        text += std::string(2 * static_cast<std::size_t>(i), ' ') + "x:\n";
+    return text;
+}();
+
 class BadFiles : public SceneFilesTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFiles, AreRefusedWithFileLineColumnAndWhatWasExpected) {
@@ -108,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown key 'positon'"},
         BadFile{"missing name", "objects:\n  - tag: x\n", "2:5", "an object needs a name"},
         BadFile{"alias", "objects:\n  - &a {name: a}\n  - *a\n", "3:5", "aliases"},
-        BadFile{"not a scene", "- 1\n- 2\n", "1:1", "expected a scene"}),
+        BadFile{"not a scene", "- 1\n- 2\n", "1:1", "expected a scene"},
+        BadFile{"deep flow nesting", kDeepFlow.c_str(), "1:73", "nesting deeper than 64 levels"},
+        BadFile{"deep block nesting", kDeepBlock.c_str(), "65:129",
+                "nesting deeper than 64 levels"}),
     [](const ::testing::TestParamInfo<BadFile>& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -285,6 +297,65 @@ TEST_F(SceneFilesTest, FindByNameTakesTheFirstActiveInSceneOrderAndFollowsChange
     world.step();
     SceneObject* made = world.createObject("x");
     EXPECT_EQ(world.find("x"), made);
+}
+
+// Seven templates of ten includes each would make ten million objects.
+TEST_F(SceneFilesTest, ALoadPastTheObjectBudgetIsRefusedNamingThePlace) {
+    for (int k = 0; k < 7; ++k) {
+        std::string text = "name: t" + std::to_string(k) + "\n";
+        if (k < 6) {
+            text += "children:\n";
+            for (int i = 0; i < 10; ++i) text += "  - template: t" + std::to_string(k + 1) + "\n";
+        }
+        content.write("resources/t" + std::to_string(k) + ".yaml", text);
+    }
+    const std::string error = refusal("objects:\n  - template: t0\n");
+    EXPECT_NE(error.find("t6.yaml:1:1: more than 200000 objects from one file and its templates"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(world.objectCount(), 0u);
+    LogCapture log;
+    EXPECT_EQ(world.instantiate("t0"), nullptr);
+    EXPECT_TRUE(log.contains("more than 200000 objects", LogLevel::Error));
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+// Spawns `path` `copies` times as it is created.
+class EchoSpawner : public Component {
+  public:
+    std::string path;
+    int copies = 1;
+    void onCreate() {
+        for (int i = 0; i < copies; ++i) World::current().instantiate(path);
+    }
+};
+
+IR_COMPONENT(EchoSpawner) {
+    c.field("path", &EchoSpawner::path);
+    c.field("copies", &EchoSpawner::copies);
+}
+
+// A template that spawns itself as it is created grew without end.
+TEST_F(SceneFilesTest, SpawnsStopAtTheNestingAndFrameBudgets) {
+    content.write("resources/self.yaml", "name: self\ncomponents: [{EchoSpawner: {path: self}}]\n");
+    content.write("resources/twice.yaml",
+                  "name: twice\ncomponents: [{EchoSpawner: {path: twice, copies: 2}}]\n");
+    {
+        LogCapture log;
+        EXPECT_NE(world.instantiate("self"), nullptr);
+        EXPECT_EQ(world.objectCount(), 64u);
+        EXPECT_TRUE(log.contains("Cannot create \"self\": spawns nested 64 deep", LogLevel::Error));
+    }
+    world.step();
+    {
+        LogCapture log;
+        const std::size_t before = world.objectCount();
+        EXPECT_NE(world.instantiate("twice"), nullptr);
+        EXPECT_EQ(world.objectCount() - before, 200000u);
+        EXPECT_TRUE(log.contains("objects spawned in frame 1", LogLevel::Error));
+    }
+    world.step();
+    EXPECT_NE(world.instantiate("self"), nullptr);  // a new frame, a new budget
 }
 
 }  // namespace
