@@ -20,12 +20,14 @@ void tint(SceneObject* button, float grey) {
     if (m) m->setColor("_TintColor", {grey, grey, grey, 1});
 }
 
-Routine loadAfter(World& world, std::string scene, float seconds) {
+}  // namespace
+
+// A member, not a free function: clang 14 with the fuzzers' instrumentation cannot emit this
+// coroutine as a free one ("Cannot represent a difference across sections").
+Routine SceneExit::loadAfter(World& world, std::string scene, float seconds) {
     co_await wait(seconds);
     world.loadScene(std::move(scene));
 }
-
-}  // namespace
 
 void tintPressed(SceneObject* button) {
     tint(button, 0.66f);

@@ -7,11 +7,13 @@
 #include "input/FocusNavigator.h"
 #include "input/ObserverCollider.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Routine.h"
 
 namespace ir {
 
 class Component;
 class SceneObject;
+class World;
 class AudioSource;
 
 namespace screens {
@@ -55,6 +57,7 @@ class SceneExit {
     bool requested() const { return requested_; }
 
   private:
+    Routine loadAfter(World& world, std::string scene, float seconds);
     bool requested_ = false;
 };
 
