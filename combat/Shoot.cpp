@@ -4,6 +4,7 @@
 
 #include "core/CommonFunctions.h"
 #include "core/SettingsKeys.h"
+#include "core/VehicleChoice.h"
 #include "input/ObserverCollider.h"
 #include "platform/render/Assets.h"
 #include "platform/render/Renderer.h"
@@ -52,12 +53,7 @@ void Shoot::onStart() {
         button->object().setActive(false);
     }
 
-    int n = Settings::current().getInt(keys::selectedtank);
-    if (n < 0 || n >= CommonFunctions::totalPlayerTrucks) {
-        log::error("Shoot: stored \"selectedtank\" " + std::to_string(n) +
-                   " is no vehicle; vehicle 0 is used");
-        n = 0;
-    }
+    const int n = selectedTank();
     strWeapon1 =
         CommonFunctions::getGameDictionaryData(CommonFunctions::dictionaryKey(n, "weapon1"));
     strWeapon2 =

@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
+#include "core/VehicleChoice.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/Time.h"
@@ -29,7 +30,7 @@ IR_COMPONENT(Smoothfollow) {
 void Smoothfollow::onStart() {
     trCam = world().find("Main Camera");
     cam1 = trCam ? trCam->getComponent<Camera>() : nullptr;
-    const int tank = Settings::current().getInt(keys::selectedtank);
+    const int tank = selectedTank();
     if (tank >= 0 && tank < static_cast<int>(std::size(kPerVehicle))) {
         distance = kPerVehicle[tank].distance;
         camYPos = kPerVehicle[tank].height;

@@ -3,6 +3,7 @@
 #include "core/Armament.h"
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
+#include "core/VehicleChoice.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -72,7 +73,7 @@ void createtrack::onStart() {
     currDifficulty = Difficulty::low;
     Weapon_Primary = world().find("playertruck/Weapon_Primary");
     Weapon_Secondary = world().find("playertruck/Weapon_Secondary");
-    switch (Settings::current().getInt(keys::selectedtank)) {
+    switch (selectedTank()) {
         case 2:
             weaponsCollectibles = {"ammo_bullet_SG", "ammo_rocket"};
             break;

@@ -12,6 +12,7 @@
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "core/StoredCounters.h"
+#include "core/VehicleChoice.h"
 #include "input/FocusNavigator.h"
 #include "input/ObserverCollider.h"
 #include "platform/audio/AudioListener.h"
@@ -147,11 +148,7 @@ std::string typeCode(const std::string& weapon) {
 }
 
 int selectedVehicle() {
-    const int s = Settings::current().getInt(keys::selectedtank);
-    if (s >= 0 && s < CommonFunctions::totalPlayerTrucks) return s;
-    log::error("GameplayUI: stored \"selectedtank\" " + std::to_string(s) +
-               " is no vehicle; vehicle 0 is used");
-    return 0;
+    return selectedTank();
 }
 
 int storedCash() {

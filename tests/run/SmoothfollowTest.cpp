@@ -12,9 +12,9 @@ TEST(VehicleRigs, FollowCameraStaysBehindAndAboveByVehicleIndex) {
         int tank;  // -1: no stored choice
         float behind, above;
     };
-    // The scene sets 5 and 2; unknown indexes keep them.
+    // A stored index that names no vehicle reads as vehicle 0, the vehicle then created.
     for (Case c : {Case{-1, 14, 8}, Case{0, 14, 8}, Case{1, 16, 9}, Case{2, 19, 11},
-                   Case{3, 21, 13}, Case{4, 5, 2}, Case{-7, 5, 2}}) {
+                   Case{3, 21, 13}, Case{4, 14, 8}, Case{-7, 14, 8}}) {
         VehicleRig rig;
         if (c.tank != -1) rig.settings_->setInt(keys::selectedtank, c.tank);
         rig.load(runScene());
