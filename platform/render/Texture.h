@@ -66,6 +66,7 @@ class Texture {
 
   private:
     static std::string sizeRefusal(const std::string& path);
+    static std::string pngChunkRefusal(const std::string& path);
     // setPixel without counting a change, for images built before anyone has seen them.
     void putPixel(int x, int y, glm::u8vec4 rgba);
 

@@ -77,6 +77,24 @@ TEST(Texture, ImagesPastTheSizeLimitAreRefusedNamingTheFileAndSize) {
     std::remove(path.c_str());
 }
 
+// 45 bytes whose IDAT claimed a gigabyte made the decoder ask for 2 GB before reading it.
+TEST(Texture, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+    const std::string path = ::testing::TempDir() + "ir_texture_chunk.png";
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0"
+                    "\x1f\x15\xc4\x89\x40\0\0\x01IDATxxxx", 45);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+    LogCapture log;
+    EXPECT_EQ(Texture::load(path), nullptr);
+    EXPECT_TRUE(log.contains("texture " + path +
+                                 ": chunk IDAT at byte 33 claims 1073741825 bytes, more than the "
+                                 "file holds",
+                             LogLevel::Error));
+    std::remove(path.c_str());
+}
+
 TEST(Texture, GeneratorsDrawWhatTheyAreAskedFor) {
     const glm::vec4 a(1, 0, 0, 1), b(0, 0, 1, 1);
     auto checker = Texture::checker(8, 2, a, b);
