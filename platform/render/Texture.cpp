@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,19 +16,23 @@ namespace ir {
 
 Texture::Texture() : Texture(1, 1) {}
 
-// The decoder grows its buffer to a chunk's declared length before reading the chunk, so 40
-// bytes claiming a 1 GB chunk asked for 2 GB. A chunk must fit in the file that carries it.
-std::string Texture::pngChunkRefusal(const std::string& path) {
+// Only PNG is decoded: the game's images are PNG, and the system's decoder of the other formats
+// it knows read past its buffer on a 23-byte PNM file. The PNG decoder grows its buffer to a
+// chunk's declared length before reading the chunk, so 45 bytes claiming a 1 GB chunk asked for
+// 2 GB: a chunk must fit in the file that carries it.
+std::string Texture::pngRefusal(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "";  // the decoder says why
     std::string why;
     unsigned char head[8];
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSignature, 8) == 0 &&
-        std::fseek(f, 0, SEEK_END) == 0) {
+    if (std::fread(head, 1, 8, f) != 8 || std::memcmp(head, kSignature, 8) != 0) {
+        why = "not a PNG image";
+    } else if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
         long at = 8;
-        while (at + 8 <= size && std::fseek(f, at, SEEK_SET) == 0 && std::fread(head, 1, 8, f) == 8) {
+        while (at + 8 <= size && std::fseek(f, at, SEEK_SET) == 0 &&
+               std::fread(head, 1, 8, f) == 8) {
             const std::uint32_t length = static_cast<std::uint32_t>(head[0]) << 24 |
                                          static_cast<std::uint32_t>(head[1]) << 16 |
                                          static_cast<std::uint32_t>(head[2]) << 8 | head[3];
@@ -52,7 +56,7 @@ std::string Texture::pngChunkRefusal(const std::string& path) {
 // Read from the header before decoding: a small compressed file can stand for gigabytes, and
 // GL refuses a side past its limit (16384 on common drivers) by drawing black.
 std::string Texture::sizeRefusal(const std::string& path) {
-    if (std::string why = pngChunkRefusal(path); !why.empty()) return why;
+    if (std::string why = pngRefusal(path); !why.empty()) return why;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info(path.c_str(), &w, &h, &channels)) return "";  // the decoder says why
     if (w <= kMaxSide && h <= kMaxSide &&

@@ -23,8 +23,8 @@ class Texture {
     // A width x height image filled with `fill` (0..1 per channel); sizes below 1 become 1.
     Texture(int width, int height, glm::vec4 fill = {1, 1, 1, 1});
 
-    // PNG, JPEG, TGA, BMP... via stb_image. A missing or unreadable file logs an error naming
-    // the path and returns null. The texture is named after the path.
+    // A PNG file. A missing, unreadable or other file logs an error naming the path and returns
+    // null. The texture is named after the path.
     static std::shared_ptr<Texture> load(const std::string& path);
     // The largest image load() takes; larger ones are refused naming the file and the size.
     static constexpr int kMaxSide = 16384;
@@ -66,7 +66,7 @@ class Texture {
 
   private:
     static std::string sizeRefusal(const std::string& path);
-    static std::string pngChunkRefusal(const std::string& path);
+    static std::string pngRefusal(const std::string& path);
     // setPixel without counting a change, for images built before anyone has seen them.
     void putPixel(int x, int y, glm::u8vec4 rgba);
 

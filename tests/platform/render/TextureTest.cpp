@@ -29,6 +29,23 @@ TEST(Texture, LoadKeepsTheBottomRowFirst) {
     EXPECT_EQ(tex->name(), path);
 }
 
+// Only PNG is decoded: the system decoder read past its buffer on this 16-bit PNM header.
+TEST(Texture, OtherImageFormatsAreRefusedUnread) {
+    const std::string path = ::testing::TempDir() + "ir_texture.pnm";
+    const std::string pnm(
+        "P58888\n888\n8888\xd2\xc7"
+        "68881P",
+        23);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(pnm.data(), 1, pnm.size(), f);
+        std::fclose(f);
+    }
+    LogCapture log;
+    EXPECT_EQ(Texture::load(path), nullptr);
+    EXPECT_TRUE(log.contains("texture " + path + ": not a PNG image", LogLevel::Error));
+    std::remove(path.c_str());
+}
+
 TEST(Texture, MissingOrBrokenFilesLogThePathAndGiveNull) {
     const std::string broken = ::testing::TempDir() + "ir_texture_broken.png";
     if (std::FILE* f = std::fopen(broken.c_str(), "wb")) {
@@ -80,8 +97,10 @@ TEST(Texture, ImagesPastTheSizeLimitAreRefusedNamingTheFileAndSize) {
 // 45 bytes whose IDAT claimed a gigabyte made the decoder ask for 2 GB before reading it.
 TEST(Texture, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
     const std::string path = ::testing::TempDir() + "ir_texture_chunk.png";
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0"
-                    "\x1f\x15\xc4\x89\x40\0\0\x01IDATxxxx", 45);
+    std::string png(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0"
+        "\x1f\x15\xc4\x89\x40\0\0\x01IDATxxxx",
+        45);
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(png.data(), 1, png.size(), f);
         std::fclose(f);
