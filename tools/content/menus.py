@@ -31,7 +31,7 @@ VEHICLES = [
 ]
 
 BUTTON_COLOURS = {"green": "#3f9a3a", "orange": "#e07a1f", "blue": "#36618f",
-                  "grey": "#4d5560", "red": "#b2382c"}
+                  "grey": "#4d5560", "red": "#b2382c", "slate": "#262c35"}
 
 
 # --- pictures and materials ------------------------------------------------------------------
@@ -456,17 +456,17 @@ CONTROL_COLUMNS = [
 ]
 CONTROLS_HINT = "SELECT AN ACTION, THEN PRESS ITS NEW KEY OR PAD BUTTON   (ESC CANCELS)"
 PANEL_Z = -8  # in front of the screen and of the options panel that opens it
-CONFLICT_TEXT = [1.0, 0.55, 0.2]
+CONFLICT_TEXT = [1.0, 0.58, 0.25]
 
 
 def control_row(action, pos):
     w, h = 19.4, 2.95
     left = -w / 2 + 0.6
-    return button(f"row_{action}", pos, w, h, "grey", extra=[
-        text("label", [left, 0.78, -0.3], action, 1.0, anchor="middleLeft"),
-        text("key", [left, -0.22, -0.3], "KEY:", 0.85, GREY_TEXT, anchor="middleLeft"),
-        text("pad", [0.6, -0.22, -0.3], "PAD:", 0.85, GREY_TEXT, anchor="middleLeft"),
-        text("conflict", [left, -1.08, -0.3], " ", 0.72, CONFLICT_TEXT, anchor="middleLeft"),
+    return button(f"row_{action}", pos, w, h, "slate", extra=[
+        text("label", [left, 0.86, -0.3], action, 1.0, GOLD, anchor="middleLeft"),
+        text("key", [left, -0.12, -0.3], "KEY:", 0.85, FONT_WHITE, anchor="middleLeft"),
+        text("pad", [0.6, -0.12, -0.3], "PAD:", 0.85, FONT_WHITE, anchor="middleLeft"),
+        text("conflict", [left, -0.98, -0.3], " ", 0.75, CONFLICT_TEXT, anchor="middleLeft"),
     ])
 
 
@@ -481,7 +481,7 @@ def controls_panel():
         quad("veil", [0, 0, z + 0.6], 200, 60, "materials/screens/veil"),
         quad("back", [0, 0, z + 0.4], 40.6, 30, "materials/screens/popup"),
         text("title", [0, 13.3, z], "CONTROLS", 1.8, GOLD),
-        text("hint", [0, 11.55, z], CONTROLS_HINT, 0.72, GREY_TEXT, bold=False),
+        text("hint", [0, 11.55, z], CONTROLS_HINT, 0.85, GREY_TEXT, bold=False),
         empty("rows", [0, 0, z], children=rows, layer=UI_LAYER),
         button("btnReset", [-5.5, -13.1, z], 13, 2.4, "orange", "RESET DEFAULTS", 1.05),
         button("btnBack", [6.5, -13.1, z], 10, 2.4, "blue", "BACK", 1.05),
