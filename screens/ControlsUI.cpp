@@ -21,6 +21,10 @@ constexpr const char* kIdleHint =
     "SELECT AN ACTION, THEN PRESS ITS NEW KEY OR PAD BUTTON   (ESC CANCELS)";
 const Color kConflictColour{1.0f, 0.55f, 0.2f, 1.0f};
 const Color kWaitingColour{1.0f, 0.84f, 0.25f, 1.0f};
+constexpr float kConflictSize = 0.75f;  // line height, units
+// Width of a capital of the bold face, per unit of line height (measured on screen).
+constexpr float kCharWidth = 0.6f;
+constexpr float kRowMargin = 0.6f;  // units between a row's edge and its text
 
 bool within(const SceneObject* o, const SceneObject* ancestor) {
     for (; o; o = o->parent())
@@ -35,21 +39,30 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-void setText(SceneObject* row, const char* child, const std::string& words,
-             const Color* colour = nullptr) {
+TextMesh* setText(SceneObject* row, const char* child, const std::string& words,
+                  const Color* colour = nullptr) {
     SceneObject* o = row ? row->find(child) : nullptr;
     TextMesh* t = o ? o->getComponent<TextMesh>() : nullptr;
-    if (!t) return;
+    if (!t) return nullptr;
     t->text = words;
     if (colour) t->color = *colour;
+    return t;
 }
 
-// "STORM POWER", or "STORM POWER, PAUSE +1" when more share it.
-std::string names(const std::vector<Action>& actions) {
+// A long conflict line (several actions on both sides) gets smaller rather than run off its row.
+void fitToRow(TextMesh* t, const ObserverCollider& row) {
+    if (!t) return;
+    const float room = row.ColliderSize.x - 2 * kRowMargin;
+    const float wide = kCharWidth * kConflictSize * static_cast<float>(t->text.size());
+    t->characterSize = wide > room ? kConflictSize * room / wide : kConflictSize;
+}
+
+// "STORM POWER", or "STORM POWER, PAUSE +1" when more share it than `shown`.
+std::string names(const std::vector<Action>& actions, std::size_t shown = 2) {
     std::string out;
-    for (std::size_t i = 0; i < actions.size() && i < 2; ++i)
+    for (std::size_t i = 0; i < actions.size() && i < shown; ++i)
         out += (i ? ", " : "") + std::string(actionInfo(actions[i]).label);
-    if (actions.size() > 2) out += " +" + std::to_string(actions.size() - 2);
+    if (actions.size() > shown) out += " +" + std::to_string(actions.size() - shown);
     return out;
 }
 
@@ -115,10 +128,12 @@ std::string ControlsUI::conflictText(Action action) {
     const std::vector<Action> keys = keyConflicts(action), pads = padConflicts(action);
     if (keys.empty() && pads.empty()) return {};
     if (keys == pads) return "CONFLICT: KEY AND PAD ALSO " + names(keys);
+    // Both sides on one line: one name each keeps it readable.
+    const std::size_t shown = keys.empty() || pads.empty() ? 2 : 1;
     std::string out = "CONFLICT:";
-    if (!keys.empty()) out += " KEY ALSO " + names(keys);
+    if (!keys.empty()) out += " KEY ALSO " + names(keys, shown);
     if (!keys.empty() && !pads.empty()) out += ";";
-    if (!pads.empty()) out += " PAD ALSO " + names(pads);
+    if (!pads.empty()) out += " PAD ALSO " + names(pads, shown);
     return out;
 }
 
@@ -152,7 +167,10 @@ void ControlsUI::onFrame() {
 
 void ControlsUI::takeCapture() {
     // A click or touch anywhere else gives up; one on another row starts that row instead.
-    if (Input::getMouseButtonDown(0) || Input::getMouseButtonDown(1)) {
+    bool touched = Input::getMouseButtonDown(1) || Input::getMouseButtonDown(2);
+    for (int i = 0; i < Input::touchCount(); ++i)
+        touched = touched || Input::touch(i).phase == TouchPhase::Began;
+    if (touched) {
         endCapture(kIdleHint);
         return;
     }
@@ -268,7 +286,7 @@ void ControlsUI::refresh() {
         if (capture_ == action) {
             setText(row, "key", "KEY: ?");
             setText(row, "pad", "PAD: ?");
-            setText(row, "conflict", "PRESS A KEY OR PAD BUTTON", &kWaitingColour);
+            fitToRow(setText(row, "conflict", "PRESS A KEY OR PAD BUTTON", &kWaitingColour), *b);
             continue;
         }
         std::string key = "KEY: " + keyLabel(boundKey(action));
@@ -277,7 +295,7 @@ void ControlsUI::refresh() {
         if (info.alsoPad) pad += " / " + padLabel(*info.alsoPad);
         setText(row, "key", key);
         setText(row, "pad", pad);
-        setText(row, "conflict", conflictText(action), &kConflictColour);
+        fitToRow(setText(row, "conflict", conflictText(action), &kConflictColour), *b);
     }
 }
 

@@ -110,6 +110,24 @@ TEST_F(ControlsUITest, ASharedBindingIsAllowedAndWrittenOnBothRows) {
     EXPECT_NE(component<TextMesh>("GUI/ControlsPanel/hint").text.find("ALSO USED BY FIRE GUN"),
               std::string::npos);
 
+    // A long line shrinks to stay on its row; a short one keeps its size.
+    keys(click("rows/row_pause", 1) + "5 key space down\n6 key space up\n" +
+         click("rows/row_pause", 8) + "12 pad a down\n13 pad a up\n");
+    run(16);
+    const std::string line = row("pause", "conflict");
+    EXPECT_EQ(line, "CONFLICT: KEY ALSO FIRE GUN +2; PAD ALSO FIRE GUN +1");
+    const TextMesh& t = component<TextMesh>("GUI/ControlsPanel/rows/row_pause/conflict");
+    const float room =
+        named("GUI/ControlsPanel/rows/row_pause").getComponent<ObserverCollider>()->ColliderSize.x;
+    EXPECT_LT(t.characterSize, 0.75f);
+    EXPECT_LE(t.characterSize * 0.6f * static_cast<float>(line.size()), room);
+    EXPECT_FLOAT_EQ(
+        component<TextMesh>("GUI/ControlsPanel/rows/row_stormPower/conflict").characterSize, 0.75f);
+    ui().processButtonsUp("btnReset");
+    bindKey(Action::stormPower, Key::Space);
+    ui().processButtonsUp("row_fireGun");  // refreshes the rows
+    ui().processButtonsDown("row_fireGun");
+
     // Moving the gun away clears both.
     keys(click("rows/row_fireGun", 1) + "5 key g down\n6 key g up\n");
     run(8);
@@ -118,8 +136,8 @@ TEST_F(ControlsUITest, ASharedBindingIsAllowedAndWrittenOnBothRows) {
 }
 
 TEST_F(ControlsUITest, TheMouseBindsResetsAndCloses) {
-    // A click elsewhere gives up the wait; one on another row waits there instead.
-    keys(click("rows/row_pause", 1) + "4 mouse 0 down 5 5\n5 mouse 0 up 5 5\n" +
+    // A touch elsewhere gives up the wait; a click on another row waits there instead.
+    keys(click("rows/row_pause", 1) + "4 touch 1 began 5 5\n5 touch 1 ended 5 5\n" +
          click("rows/row_back", 7) + click("rows/row_menuUp", 10) + "13 key w down\n14 key w up\n");
     run(4);
     EXPECT_EQ(ui().capturing(), Action::pause);
