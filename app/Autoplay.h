@@ -60,6 +60,9 @@ class Autoplay : public InputSource {
     ~Autoplay() override;
 
     void poll(std::int64_t frame, InputFrame& out) override;
+    void rumble(float strength, float seconds) override {
+        if (inner_) inner_->rumble(strength, seconds);
+    }
 
     float tilt() const { return tilt_; }
     float targetX() const { return targetX_; }

@@ -204,7 +204,8 @@ int runWindow(const Options& o, World& world, Outputs& out, InputSystem& input) 
     App::setBackend(&services);
     SdlInput* sdlInput = nullptr;
     if (o.inputFile.empty()) {  // a script drives a window run just as it drives a headless one
-        auto source = std::make_unique<SdlInput>(loop.sdlWindow());
+        auto source = std::make_unique<SdlInput>(
+            loop.sdlWindow(), world.config().contentRoot + "/resources/gamecontrollerdb.txt");
         sdlInput = source.get();
         if (o.autoplay)  // the window's keys and touches still reach the game
             input.setSource(std::make_unique<Autoplay>(world, std::move(source)));

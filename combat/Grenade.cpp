@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "combat/ProjectileSupport.h"
+#include "core/Rumble.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -49,9 +50,11 @@ void Grenade::onCollisionBegin(const Collision& collision) {
     if (exploded_) return;
     exploded_ = true;
     world().destroy(&object());
-    if (!explosion.empty())
-        world().instantiate(explosion.path, projectile::firstContactPoint(collision, object()),
-                            object().rotation());
+    if (!explosion.empty()) {
+        const Vec3 at = projectile::firstContactPoint(collision, object());
+        world().instantiate(explosion.path, at, object().rotation());
+        rumbleExplosion(world(), at);
+    }
     grenadeInfo.resize(2);
     grenadeInfo[0] = ownersName;
     grenadeInfo[1] = decimal(damage);

@@ -1,6 +1,7 @@
 #include "combat/Rocket.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/Rumble.h"
 #include "platform/physics/Collision.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -22,6 +23,7 @@ void Rocket::onCollisionBegin(const Collision& collision) {
     if (!explosion.empty()) {
         const Vec3 p = projectile::firstContactPoint(collision, object());
         world().instantiate(explosion.path, {p.x, kRoadHeight, p.z}, Quat{1, 0, 0, 0});
+        rumbleExplosion(world(), p);
     }
     Kill();
 }

@@ -4,6 +4,7 @@
 #include "combat/AutoDestroy.h"
 #include "combat/Wreck.h"
 #include "combat/policecar.h"
+#include "core/Rumble.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/SceneObject.h"
@@ -40,6 +41,7 @@ void detonatetank::onTriggerBegin(Collider& other) {
     if (rocket.name() != "rocket") return;
     if (SceneObject* exp = explosion.get()) {
         exp->setActive(true);
+        rumbleExplosion(world(), exp->position());
         if (AudioSource* blast = auBlast.get(); blast && blast->isActiveAndEnabled()) blast->play();
         startTimer(*exp);
     }

@@ -4,6 +4,7 @@
 
 #include "combat/AdjascentObject.h"
 #include "combat/MachineGun.h"
+#include "core/Rumble.h"
 #include "core/RunState.h"
 #include "core/SceneLookup.h"
 #include "platform/physics/Collider.h"
@@ -103,6 +104,7 @@ void policecar::ram(SceneObject& other) {
     if (!collisionExplosion.empty()) {
         const Vec3 at = object().position() + Vec3{0, 0, -kRamExplosionAhead};
         world().instantiate(collisionExplosion.path, at, object().rotation());
+        rumbleExplosion(world(), at);
     }
     countResistance = 0;
     DetonationDelay = 0;
@@ -124,9 +126,11 @@ void policecar::DetonateObject() {
         if (SceneObject* o = w.get())
             if (MachineGun* gun = o->getComponent<MachineGun>()) gun->StopFiring();
     // The presence of `explosion` decides; the instance is of `collisionExplosion`.
-    if (!explosion.empty() && !collisionExplosion.empty())
+    if (!explosion.empty() && !collisionExplosion.empty()) {
         enemyExp = world().instantiate(
             collisionExplosion.path, self.position() + Vec3{0, kExplosionRise, 0}, self.rotation());
+        rumbleExplosion(world(), self.position());
+    }
     wreck::playSound(self);
     countDestroyed();
 

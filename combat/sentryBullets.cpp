@@ -1,6 +1,7 @@
 #include "combat/sentryBullets.h"
 
 #include "combat/ProjectileSupport.h"
+#include "core/Rumble.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Random.h"
@@ -32,6 +33,7 @@ void sentryBullets::onCollisionBegin(const Collision& collision) {
         const Vec3 at = contact ? contact->point : object().position();
         const Quat turn = contact ? projectile::upAlong(contact->normal) : Quat{1, 0, 0, 0};
         world().instantiate(explosion.path, at, turn);
+        rumbleExplosion(world(), at);
     }
     if (SceneObject* hit = collision.object) {
         const std::string& n = hit->name();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Controls.h"
 #include "input/DragObserver.h"
 #include "platform/input/Input.h"
 #include "platform/render/Gui.h"
@@ -148,23 +149,20 @@ void FocusNavigator::onFrame() {
     if (buttons_.empty()) return;
     if (!usable(focused_.get())) setFocus(fallback());
 
-    const bool pressKey = Input::getKey(Key::Return) || Input::getKey(Key::Space) ||
-                          Input::getPadButton(PadButton::A);
+    const bool pressKey = actionHeld(Action::confirm);
     if (pressSlot_ >= 0 && !pressKey) release();
     if (pressSlot_ >= 0) return;  // the highlight stays on a button held down
 
-    if (Input::getKeyDown(Key::Left) || Input::getPadButtonDown(PadButton::DpadLeft))
+    if (actionPressed(Action::menuLeft))
         move(Direction::Left);
-    else if (Input::getKeyDown(Key::Right) || Input::getPadButtonDown(PadButton::DpadRight))
+    else if (actionPressed(Action::menuRight))
         move(Direction::Right);
-    else if (Input::getKeyDown(Key::Up) || Input::getPadButtonDown(PadButton::DpadUp))
+    else if (actionPressed(Action::menuUp))
         move(Direction::Up);
-    else if (Input::getKeyDown(Key::Down) || Input::getPadButtonDown(PadButton::DpadDown))
+    else if (actionPressed(Action::menuDown))
         move(Direction::Down);
 
-    if (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::Space) ||
-        Input::getPadButtonDown(PadButton::A))
-        press();
+    if (actionPressed(Action::confirm)) press();
 }
 
 void FocusNavigator::onGui() {

@@ -1,8 +1,9 @@
 #pragma once
 // Keyboard and game-controller control of a screen's buttons: one button of the open popup or
 // screen is highlighted (a bright frame drawn around it in the GUI pass, over the game), the
-// arrow keys and the d-pad move the highlight to the nearest button in that direction on
-// screen, and Enter, Space or pad A press it through the scene's DragObserver: the button's
+// menu actions of core/Controls.h (the arrow keys and the d-pad unless rebound) move the
+// highlight to the nearest button in that direction on screen, and the confirm action (Enter,
+// Space or pad A) presses it through the scene's DragObserver: the button's
 // TouchDown when the key goes down and its TouchUp when it comes up, the very handlers a finger
 // on the button reaches.
 //

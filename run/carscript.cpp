@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/Controls.h"
+#include "core/Rumble.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "core/StoredCounters.h"
@@ -230,11 +232,11 @@ void carscript::onFrame() {
         carTurnAngle = kTurnGain;
     }
 
-    if (Input::getKey(Key::Left)) {
+    if (actionHeld(Action::steerLeft)) {
         p = car.position();
         car.setPosition({kKeyLaneX, p.y, p.z});
     }
-    if (Input::getKey(Key::Right)) {
+    if (actionHeld(Action::steerRight)) {
         p = car.position();
         car.setPosition({-kKeyLaneX, p.y, p.z});
     }
@@ -421,6 +423,7 @@ void carscript::DecreasePlayerLife(int damage) {
     // A save-me refills life, and hits count again.
     if (dying_ || (lifeEndReported_ && run().cntPlayerLife <= 0)) return;
     run().cntPlayerLife -= damage;
+    rumbleHit(damage);
     lifeEndReported_ = run().cntPlayerLife <= 0;
     static const Name kLifebarMinus("LifebarMinus");
     sendToHud(kLifebarMinus, damage);
@@ -531,6 +534,7 @@ Routine carscript::DetonatePlayer() {
     StopBGMusic();
     ChangeCameraShot();
     const Vec3 at = object().position();
+    rumbleExplosion(world(), at);
     if (SceneObject* fx = playerExplosion.get()) {
         fx->setPosition({at.x, kExplosionY, at.z});
         fx->setActive(true);

@@ -1,5 +1,6 @@
 #include "screens/DesktopFireControls.h"
 
+#include "core/Controls.h"
 #include "input/DragObserver.h"
 #include "platform/input/Input.h"
 #include "platform/render/Gui.h"
@@ -34,29 +35,25 @@ void DesktopFireControls::onFrame() {
     if (!ui || !ui->takesInput()) return;
 
     const bool popup = ui->popupOpen();
-    if (Input::getKeyDown(Key::Escape) || (popup && Input::getPadButtonDown(PadButton::B))) {
+    if (actionKeyPressed(Action::back) || (popup && actionPadPressed(Action::back))) {
         ui->back();
         return;
     }
-    if (Input::getKeyDown(Key::P) || Input::getPadButtonDown(PadButton::Start)) {
+    if (actionPressed(Action::pause)) {
         ui->togglePause();
         return;
     }
     // Space, Enter and pad A belong to the focused button of the popup.
     if (popup) return;
 
-    const bool primary = Input::getKeyDown(Key::Space) ||
-                         Input::getPadButtonDown(PadButton::RightTrigger) ||
-                         Input::getPadButtonDown(PadButton::A) ||
+    const bool primary = actionPressed(Action::fireGun) ||
                          (Input::getMouseButtonDown(0) && !overControl(Input::mousePosition()));
-    const bool secondary = Input::getKeyDown(Key::LeftControl) ||
-                           Input::getPadButtonDown(PadButton::LeftTrigger) ||
-                           Input::getPadButtonDown(PadButton::B) || Input::getMouseButtonDown(1);
+    const bool secondary = actionPressed(Action::fireLauncher) || Input::getMouseButtonDown(1);
     if (primary) ui->Start_Machinegun_Right();
     if (secondary) ui->Start_Machinegun_Left();
-    if (Input::getKeyDown(Key::R)) ui->pressButton("btnAddRightAmmo");
-    if (Input::getKeyDown(Key::L)) ui->pressButton("btnAddLeftAmmo");
-    if (Input::getKeyDown(Key::N)) ui->pressButton("btnNOS");
+    if (actionPressed(Action::reloadGun)) ui->pressButton("btnAddRightAmmo");
+    if (actionPressed(Action::reloadLauncher)) ui->pressButton("btnAddLeftAmmo");
+    if (actionPressed(Action::stormPower)) ui->pressButton("btnNOS");
 }
 
 }  // namespace ir

@@ -1,12 +1,13 @@
 #pragma once
-// The run's keys and game-controller buttons, on "scriptObject" beside the HUD. They go through
-// the HUD's own paths (its fire orders and its buttons by name), so the storm power, the pause,
-// the popups and the end of the run hold them exactly as they hold the on-screen buttons.
+// The run's keys and game-controller buttons, on "scriptObject" beside the HUD, as the player's
+// action map (core/Controls.h) binds them. They go through the HUD's own paths (its fire orders
+// and its buttons by name), so the storm power, the pause, the popups and the end of the run hold
+// them exactly as they hold the on-screen buttons. With the default bindings:
 //
 //   fire the gun          Space, the left mouse button, pad right trigger or A
 //   fire the launcher     Left Ctrl, the right mouse button, pad left trigger or B
-//   reload right / left   R / L (only while that reload button is offered)
-//   storm power           N
+//   reload right / left   R / L, pad right / left shoulder (only while that reload is offered)
+//   storm power           N, pad Y
 //   pause / resume        P, pad Start; Escape (the phone's back key) and, in a popup, pad B
 //                         answer "back"
 //

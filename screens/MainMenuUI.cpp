@@ -1,6 +1,7 @@
 #include "screens/MainMenuUI.h"
 
 #include "core/CommonFunctions.h"
+#include "core/Controls.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -90,7 +91,7 @@ void MainMenuUI::onStart() {
 
 void MainMenuUI::onFrame() {
     if (exit_.requested() || CommonFunctions::isShowingAd()) return;
-    if (Input::getKeyDown(Key::Escape)) showQuitPopup(!blnpopup);
+    if (actionPressed(Action::back)) showQuitPopup(!blnpopup);
 }
 
 // --- buttons ---

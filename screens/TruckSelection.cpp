@@ -1,6 +1,7 @@
 #include "screens/TruckSelection.h"
 
 #include "core/CommonFunctions.h"
+#include "core/Controls.h"
 #include "core/SettingsKeys.h"
 #include "core/VehicleChoice.h"
 #include "platform/audio/AudioSource.h"
@@ -95,11 +96,11 @@ void TruckSelection::onStart() {
 void TruckSelection::onFrame() {
     if (const int cash = storedCash(); cash != totalCashValue) showCash(cash);
     if (isLoading || CommonFunctions::isShowingAd()) return;
-    if (Input::getKeyDown(Key::Escape)) {
+    if (actionPressed(Action::back)) {
         press("btnBack");
-    } else if (Input::getKeyDown(Key::Right)) {
+    } else if (actionKeyPressed(Action::menuRight)) {
         press("btnNext");
-    } else if (Input::getKeyDown(Key::Left)) {
+    } else if (actionKeyPressed(Action::menuLeft)) {
         press("btnPrev");
     }
 }
@@ -109,7 +110,7 @@ void TruckSelection::onLateFrame() {
     FocusNavigator* n = navigator.get();
     if (!n) return;
     if (ObserverCollider* before = focusBefore_.get();
-        before && (Input::getKeyDown(Key::Left) || Input::getKeyDown(Key::Right)))
+        before && (actionKeyPressed(Action::menuLeft) || actionKeyPressed(Action::menuRight)))
         n->focus(before);
     focusBefore_ = n->focused();
 }

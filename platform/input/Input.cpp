@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "platform/input/InputSystem.h"
@@ -161,6 +163,13 @@ int Input::screenWidth() {
 int Input::screenHeight() {
     const InputSystem* s = system();
     return s ? s->screenHeight() : InputFrame{}.screenHeight;
+}
+
+void Input::rumble(float strength, float seconds) {
+    if (std::isnan(strength) || std::isnan(seconds) || seconds <= 0) return;
+    World* world = World::currentOrNull();
+    InputSystem* s = world ? InputSystem::of(*world) : nullptr;
+    if (s) s->rumble(std::clamp(strength, 0.0f, 1.0f), std::min(seconds, kMaxRumbleSeconds));
 }
 
 }  // namespace ir

@@ -107,6 +107,12 @@ class Input {
 
     static int screenWidth();
     static int screenHeight();
+
+    // Asks every game controller to rumble at `strength` (0..1, clamped) for `seconds` (up to
+    // kMaxRumbleSeconds); a later request replaces one still running. Nothing happens without a
+    // controller; the input system keeps the last request, so headless runs and tests see it.
+    static void rumble(float strength, float seconds);
+    static constexpr float kMaxRumbleSeconds = 2.0f;
 };
 
 }  // namespace ir

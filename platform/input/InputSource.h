@@ -81,6 +81,8 @@ class InputSource {
     // `frame` is the world's frame count of the frame about to run. `out` arrives cleared of
     // events and holds the previous frame's tilt and screen size.
     virtual void poll(std::int64_t frame, InputFrame& out) = 0;
+    // Input::rumble, already clamped; sources without motors ignore it.
+    virtual void rumble(float /*strength*/, float /*seconds*/) {}
 };
 
 }  // namespace ir

@@ -66,6 +66,19 @@ class InputSystem : public Subsystem {
     int screenWidth() const { return frame_.screenWidth; }
     int screenHeight() const { return frame_.screenHeight; }
 
+    // Input::rumble: handed to the source and kept, counted, for whoever watches (tests).
+    struct RumbleRequest {
+        std::int64_t frame = -1;
+        float strength = 0, seconds = 0;
+    };
+    void rumble(float strength, float seconds) {
+        ++rumbleCount_;
+        lastRumble_ = {world_.frameCount(), strength, seconds};
+        if (source_) source_->rumble(strength, seconds);
+    }
+    int rumbleCount() const { return rumbleCount_; }
+    const RumbleRequest& lastRumble() const { return lastRumble_; }
+
   private:
     struct Finger {
         Touch touch;
@@ -99,6 +112,8 @@ class InputSystem : public Subsystem {
     std::vector<Touch> visible_;
     Vec3 acceleration_{0, 0, -1};
     float keyTiltX_ = 0;
+    int rumbleCount_ = 0;
+    RumbleRequest lastRumble_;
 };
 
 }  // namespace ir

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Options.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
@@ -172,6 +173,45 @@ TEST_F(VehicleContactsTest, TheStormPowerAndItsBlinkProtectTheOtherStatesDoNot) 
         vehicle().DecreasePlayerLife(1);
         EXPECT_EQ(RunState::current().cntPlayerLife, c.hurts ? 1 : 5) << static_cast<int>(c.state);
     }
+}
+
+// A hit that takes life rumbles the pad, harder for more damage; one the storm power stops, or
+// any with the rumble option off, does not. The vehicle's own explosion rumbles at full reach.
+TEST_F(VehicleContactsTest, HitsAndTheVehiclesExplosionRumbleThePadUnlessSwitchedOff) {
+    struct Case {
+        const char* what;
+        bool rumbleOn;
+        carscript::StromStatus storm;
+        const char* projectile;
+        int requests;
+        float strength;
+    };
+    using S = carscript::StromStatus;
+    const Case cases[] = {
+        {"a bullet", true, S::deactive, "enemybullet", 1, 0.6f},
+        {"a missile", true, S::deactive, "enemymissile", 1, 1.0f},
+        {"in the storm", true, S::running, "enemymissile", 0, 0},
+        {"rumble off", false, S::deactive, "enemymissile", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setOption(Option::rumble, c.rumbleOn ? 1.0f : 0.0f);
+        RunState::current().stromstatus = c.storm;
+        RunState::current().cntPlayerLife = 50;
+        const int before = input.rumbleCount();
+        hitBy(c.projectile);
+        EXPECT_EQ(input.rumbleCount() - before, c.requests);
+        if (c.requests) {
+            EXPECT_FLOAT_EQ(input.lastRumble().strength, c.strength);
+            EXPECT_EQ(input.lastRumble().frame, world.frameCount());
+        }
+    }
+    RunState::current().stromstatus = S::deactive;
+    setOption(Option::rumble, 1);
+    const int before = input.rumbleCount();
+    vehicle().KillPlayer();
+    EXPECT_EQ(input.rumbleCount() - before, 1);
+    EXPECT_FLOAT_EQ(input.lastRumble().strength, 0.9f);
 }
 
 TEST_F(VehicleContactsTest, NothingTouchesTheVehicleOnceTheRunIsOver) {

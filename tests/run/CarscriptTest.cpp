@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Controls.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
@@ -188,6 +189,33 @@ TEST(VehicleRigs, ArrowKeysPutTheVehicleAtFourOrMinusFourAndRightWins) {
         EXPECT_LT(after.z, before.z) << "still driving";
         rig.run(3);
         EXPECT_EQ(rig.car().position().x, c.x) << "held: stays there";
+    }
+}
+
+// Steering follows the player's bindings: the d-pad by default, a rebound key instead of its
+// arrow.
+TEST(VehicleRigs, SteeringAnswersThePadAndReboundKeys) {
+    struct Case {
+        const char* what;
+        void (*bind)();
+        const char* keys;
+        float x;
+    };
+    const Case cases[] = {
+        {"d-pad left", [] {}, "1 pad left down\n", 4},
+        {"d-pad right", [] {}, "1 pad right down\n", -4},
+        {"left on A", [] { bindKey(Action::steerLeft, Key::A); }, "1 key a down\n", 4},
+        {"the left arrow no more", [] { bindKey(Action::steerLeft, Key::A); }, "1 key left down\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VehicleRig rig;
+        c.bind();
+        rig.script(tiltLine(0, 0.0f) + c.keys);
+        rig.load(runScene());
+        rig.run(3);
+        EXPECT_NEAR(rig.car().position().x, c.x, 1e-4f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Controls.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Gui.h"
 #include "platform/runtime/Time.h"
@@ -165,6 +166,47 @@ TEST(DesktopFireControlsTest, PauseAndReloadKeysGoThroughTheHudsButtons) {
         rig.run(40);
         EXPECT_EQ(rig.hud().openPopup(), c.popup);
         EXPECT_EQ(Time::timeScale(), c.timeScale);
+        EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cash);
+        rig.hud().doResume();
+    }
+}
+
+// The player's bindings are what the run reads; the pad reaches every action.
+TEST(DesktopFireControlsTest, TheRunReadsThePlayersBindings) {
+    struct Case {
+        const char* what;
+        void (*bind)();
+        const char* script;
+        int primary, secondary;
+        const char* popup;
+        int cash;
+    };
+    const Case cases[] = {
+        {"gun on F: F fires, Space no more", [] { bindKey(Action::fireGun, Key::F); },
+         "3 key space down\n4 key space up\n6 key f down\n7 key f up\n", 1, 0, "", 500},
+        {"launcher on pad X", [] { bindPad(Action::fireLauncher, PadButton::X); },
+         "3 pad lefttrigger down\n4 pad lefttrigger up\n6 pad x down\n", 0, 1, "", 500},
+        {"pause on pad select", [] { bindPad(Action::pause, PadButton::Back); },
+         "3 pad start down\n4 pad start up\n6 pad back down\n", 0, 0, "popup_pause", 500},
+        {"back on Backspace", [] { bindKey(Action::back, Key::Backspace); },
+         "3 key backspace down\n", 0, 0, "popup_pause", 500},
+        {"reload on the pad's right shoulder", [] {}, "3 pad rightshoulder down\n", 0, 0, "", 450},
+        {"reload on Q, R no more", [] { bindKey(Action::reloadGun, Key::Q); },
+         "3 key r down\n4 key r up\n6 key q down\n", 0, 0, "", 450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FireRig rig(c.script);
+        c.bind();
+        Settings::current().setInt(keys::totalcash, 500);
+        Settings::current().setInt(keys::bullets, 5);
+        Settings::current().setInt(keys::rockets, 2);
+        rig.run(1);
+        rig.hud().CheckReload();
+        rig.run(40);
+        EXPECT_EQ(rig.primary->primary, c.primary);
+        EXPECT_EQ(rig.secondary->secondary, c.secondary);
+        EXPECT_EQ(rig.hud().openPopup(), c.popup);
         EXPECT_EQ(Settings::current().getInt(keys::totalcash), c.cash);
         rig.hud().doResume();
     }

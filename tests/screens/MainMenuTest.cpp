@@ -178,6 +178,21 @@ TEST_F(MainMenuTest, EscapeAsksFirstAndEnterOnTheQuestionQuits) {
     EXPECT_TRUE(App::quitRequested());
 }
 
+// On a pad: B asks and answers "back", A answers the question.
+TEST_F(MainMenuTest, PadBAsksAndAOnTheQuestionQuits) {
+    open("MainMenu");
+    run(1);
+    keys("0 pad b down\n1 pad b up\n");
+    run(3);
+    EXPECT_TRUE(named("GUI/quitPopup").activeSelf());
+    keys("0 pad b down\n1 pad b up\n");
+    run(3);
+    EXPECT_FALSE(named("GUI/quitPopup").activeSelf());
+    keys("0 pad b down\n1 pad b up\n2 pad a down\n3 pad a up\n");
+    run(5);
+    EXPECT_TRUE(App::quitRequested());
+}
+
 TEST_F(MainMenuTest, EscapeHeldFromTheSelectionDoesNotQuitTheMenu) {
     open("TruckSelection");
     run(2);

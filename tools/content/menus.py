@@ -1,6 +1,7 @@
 """The screens before a run: scenes/Splash.yaml, MainMenu.yaml, TruckSelection.yaml and
-loading.yaml, the landing effect Prefabs/Effects/cylinder/TruckChangeEffect, the screens'
-materials (resources/materials/screens/) and pictures (resources/screens/).
+loading.yaml, the landing effect Prefabs/Effects/cylinder/TruckChangeEffect, the controls panel
+Prefabs/UI/ControlsPanel (with scenes/Controls.yaml, the panel alone), the screens' materials
+(resources/materials/screens/) and pictures (resources/screens/).
 
 The screens' interface is drawn by an orthographic camera of size 15 (30 units from the bottom to
 the top of the screen) over the 3D view, on layer 5. It is laid out for a 4:3 screen (x from -20
@@ -30,7 +31,7 @@ VEHICLES = [
 ]
 
 BUTTON_COLOURS = {"green": "#3f9a3a", "orange": "#e07a1f", "blue": "#36618f",
-                  "grey": "#4d5560", "red": "#b2382c"}
+                  "grey": "#4d5560", "red": "#b2382c", "slate": "#262c35"}
 
 
 # --- pictures and materials ------------------------------------------------------------------
@@ -443,6 +444,75 @@ def build_change_effect():
         "it removes itself.", root))
 
 
+# --- the controls panel ----------------------------------------------------------------------
+
+# The actions of core/Controls.h by name, driving on the left, the screens' on the right;
+# ControlsUI writes each row's label and bindings from the table (a test checks every action
+# has its row).
+CONTROL_COLUMNS = [
+    ["steerLeft", "steerRight", "fireGun", "fireLauncher", "reloadGun", "reloadLauncher",
+     "stormPower"],
+    ["pause", "back", "confirm", "menuUp", "menuDown", "menuLeft", "menuRight"],
+]
+CONTROLS_HINT = "SELECT AN ACTION, THEN PRESS ITS NEW KEY OR PAD BUTTON   (ESC CANCELS)"
+PANEL_Z = -8  # in front of the screen and of the options panel that opens it
+CONFLICT_TEXT = [1.0, 0.58, 0.25]
+
+
+def control_row(action, pos):
+    w, h = 19.4, 2.95
+    left = -w / 2 + 0.6
+    return button(f"row_{action}", pos, w, h, "slate", extra=[
+        text("label", [left, 0.86, -0.3], action, 1.0, GOLD, anchor="middleLeft"),
+        text("key", [left, -0.12, -0.3], "KEY:", 0.85, FONT_WHITE, anchor="middleLeft"),
+        text("pad", [0.6, -0.12, -0.3], "PAD:", 0.85, FONT_WHITE, anchor="middleLeft"),
+        text("conflict", [left, -0.98, -0.3], " ", 0.75, CONFLICT_TEXT, anchor="middleLeft"),
+    ])
+
+
+def controls_panel():
+    rows = []
+    for c, column in enumerate(CONTROL_COLUMNS):
+        x = -9.9 if c == 0 else 9.9
+        for i, action in enumerate(column):
+            rows.append(control_row(action, [x, 8.9 - i * 3.15, 0]))
+    z = PANEL_Z
+    kids = [
+        quad("veil", [0, 0, z + 0.6], 200, 60, "materials/screens/veil"),
+        quad("back", [0, 0, z + 0.4], 40.6, 30, "materials/screens/popup"),
+        text("title", [0, 13.3, z], "CONTROLS", 1.8, GOLD),
+        text("hint", [0, 11.55, z], CONTROLS_HINT, 0.85, GREY_TEXT, bold=False),
+        empty("rows", [0, 0, z], children=rows, layer=UI_LAYER),
+        button("btnReset", [-5.5, -13.1, z], 13, 2.4, "orange", "RESET DEFAULTS", 1.05),
+        button("btnBack", [6.5, -13.1, z], 10, 2.4, "blue", "BACK", 1.05),
+    ]
+    buttons = [f"rows/row_{a}" for column in CONTROL_COLUMNS for a in column]
+    buttons += ["btnReset", "btnBack"]
+    return Obj(None, layer=UI_LAYER, children=kids, comps=[{"ControlsUI": {
+        "allColliders": [{"ref": b} for b in buttons], "tmHint": {"ref": "hint"}}}])
+
+
+def build_controls_panel():
+    write("resources/Prefabs/UI/ControlsPanel.yaml", template_text(
+        "The controls panel, opened by the options screen on its canvas (the GUI object under\n"
+        "camGUI): a row per action with its key and pad button, RESET DEFAULTS and BACK, which\n"
+        "destroys it. The screen's DragObserver and FocusNavigator serve its buttons.",
+        controls_panel()))
+    objs = [
+        Obj("Main Camera", [0, 0, -10], tag="MainCamera", comps=[{"Camera": {
+            "clearFlags": "solidColor", "backgroundColor": [0.10, 0.13, 0.17, 1],
+            "cullingMask": -1 - UI_MASK}}]),
+        empty("GUI", [1000, 0, 0], children=[
+            gui_camera(),
+            text("closed", [0, 0, 0], "CONTROLS PANEL CLOSED", 1.2, GREY_TEXT),
+            Obj("ControlsPanel", template="Prefabs/UI/ControlsPanel")]),
+        input_objects(),
+    ]
+    write("scenes/Controls.yaml", scene_text(
+        "The controls panel alone, as the options screen opens it.\n"
+        "  ironroad --scene Controls", objs))
+
+
 if __name__ == "__main__":
     make_pictures()
     build_splash()
@@ -450,3 +520,4 @@ if __name__ == "__main__":
     build_truck_selection()
     build_loading()
     build_change_effect()
+    build_controls_panel()

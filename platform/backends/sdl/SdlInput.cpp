@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "platform/input/InputSystem.h"
@@ -80,7 +81,7 @@ Vec3 withGravityLength(float x) {
 
 }  // namespace
 
-SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+SdlInput::SdlInput(SDL_Window* window, const std::string& controllerDatabase) : window_(window) {
     // One finger must not also press the mouse, nor one click also touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -88,6 +89,44 @@ SdlInput::SdlInput(SDL_Window* window) : window_(window) {
         controllersReady_ = true;
     else
         log::plain(std::string("Input: no game controllers (") + SDL_GetError() + ")");
+    // Controllers already plugged in arrive as "added" events, after the mappings are known.
+    if (controllersReady_ && !controllerDatabase.empty())
+        loadControllerDatabase(controllerDatabase);
+}
+
+int SdlInput::loadControllerDatabase(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log::error("Input: controller database " + path +
+                   " cannot be read; SDL's own mappings only");
+        return 0;
+    }
+    const std::string platform = std::string("platform:") + SDL_GetPlatform() + ",";
+    int added = 0, refused = 0, number = 0;
+    std::string line, lines, firstError;
+    while (std::getline(in, line)) {
+        ++number;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t at = line.find("platform:");
+        if (at != std::string::npos && line.compare(at, platform.size(), platform) != 0) continue;
+        // A line without the closing comma SDL's own files carry is still read.
+        if (SDL_GameControllerAddMapping(line.c_str()) >= 0) {
+            ++added;
+            continue;
+        }
+        if (refused++ < 5) lines += (lines.empty() ? "" : ", ") + std::to_string(number);
+        if (firstError.empty()) firstError = SDL_GetError();
+    }
+    if (refused == 1)
+        log::error("Input: " + path + ":" + lines + ": controller mapping refused (" + firstError +
+                   ")");
+    else if (refused > 1)
+        log::error("Input: " + path + ": " + std::to_string(refused) +
+                   " controller mappings refused (lines " + lines + (refused > 5 ? ", ..." : "") +
+                   "; first: " + firstError + ")");
+    log::debug("Input: " + std::to_string(added) + " controller mappings from " + path);
+    return added;
 }
 
 SdlInput::~SdlInput() {
@@ -208,32 +247,57 @@ void SdlInput::handle(const SDL_Event& e) {
             if (travel < kPadTriggerRelease) padChange(e.caxis.which, b, false);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
-            if (!gc) break;
-            Controller c{gc, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)), false};
-            if (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
-                SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
-                c.accelerometer = true;
-            controllers_.push_back(c);
-            log::plain(
-                std::string("Input: controller '") + SDL_GameControllerName(gc) + "'" +
-                (c.accelerometer ? " steers by its accelerometer" : " steers by its left stick"));
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
             break;
-        }
         case SDL_CONTROLLERDEVICEREMOVED:
-            for (int b = 0; b < kPadButtonCount; ++b)
-                padChange(e.cdevice.which, static_cast<PadButton>(b), false);
-            padHeld_.erase(e.cdevice.which);
-            std::erase_if(controllers_, [&](const Controller& c) {
-                if (c.instance != e.cdevice.which) return false;
-                SDL_GameControllerClose(c.handle);
-                return true;
-            });
+            closeController(e.cdevice.which);
             break;
         default:
             break;
     }
+}
+
+// --- controllers coming and going ---
+
+void SdlInput::openController(int deviceIndex) {
+    // SDL also reports a controller as added when a mapping for it arrives later.
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (const Controller& c : controllers_)
+        if (c.instance == instance) return;
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!gc) {
+        log::error(std::string("Input: a controller was plugged in but cannot be opened (") +
+                   SDL_GetError() + ")");
+        return;
+    }
+    const char* name = SDL_GameControllerName(gc);
+    Controller c{gc, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc)), false,
+                 name ? name : "unnamed"};
+    if (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+        c.accelerometer = true;
+    log::plain("Input: controller '" + c.name + "'" +
+               (c.accelerometer ? " steers by its accelerometer" : " steers by its left stick"));
+    controllers_.push_back(std::move(c));
+}
+
+void SdlInput::closeController(std::int32_t instance) {
+    for (int b = 0; b < kPadButtonCount; ++b) padChange(instance, static_cast<PadButton>(b), false);
+    padHeld_.erase(instance);
+    std::erase_if(controllers_, [&](const Controller& c) {
+        if (c.instance != instance) return false;
+        log::plain("Input: controller '" + c.name + "' removed");
+        SDL_GameControllerClose(c.handle);
+        return true;
+    });
+}
+
+void SdlInput::rumble(float strength, float seconds) {
+    const auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    const auto ms = static_cast<Uint32>(std::max(seconds, 0.0f) * 1000.0f);
+    // A controller without motors says so; that is no fault of the game's.
+    for (const Controller& c : controllers_) SDL_GameControllerRumble(c.handle, level, level, ms);
 }
 
 std::uint32_t SdlInput::padHeld() const {

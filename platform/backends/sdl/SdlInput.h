@@ -21,7 +21,13 @@
 //     controller lying flat reads (0, 0, -1) and tilting it right gives +x. Otherwise the left
 //     stick of the first controller, outside a 0.15 dead zone, gives x = stick * 0.6 (the reach
 //     of the A and D keys). With neither, no tilt: the input system lets A and D steer.
+//   Controllers: SDL's own mappings, plus those of a controller database (gamecontrollerdb.txt,
+//     SDL's format) read when the source is made. Controllers plugged in or pulled out while the
+//     game runs are opened and closed as they come and go (a line each); buttons held on one
+//     pulled out are released.
+//   Rumble: every open controller's motors, both at the strength asked for.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,14 +44,22 @@ class SdlInput : public InputSource {
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr int kMaxFingers = 8;
 
-    // The window gives the sizes; null reads sizes from the last frame (tests).
-    explicit SdlInput(SDL_Window* window);
+    // The window gives the sizes; null reads sizes from the last frame (tests). A controller
+    // database path that is not empty is read first (loadControllerDatabase).
+    explicit SdlInput(SDL_Window* window, const std::string& controllerDatabase = {});
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
 
     // Hands over the events handled since the last poll, the drawable size and the tilt.
     void poll(std::int64_t frame, InputFrame& out) override;
+    void rumble(float strength, float seconds) override;
+
+    // Adds SDL controller mappings from a gamecontrollerdb.txt: one mapping a line, '#' comments,
+    // lines for another platform skipped. Returns how many were added. A file that cannot be read,
+    // or lines SDL refuses, are told in one line naming the file and the lines; the rest count.
+    static int loadControllerDatabase(const std::string& path);
+    int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
     // Takes one SDL event; those that are not input are ignored.
     void handle(const SDL_Event& event);
@@ -71,7 +85,10 @@ class SdlInput : public InputSource {
         _SDL_GameController* handle;
         std::int32_t instance;
         bool accelerometer;
+        std::string name;
     };
+    void openController(int deviceIndex);
+    void closeController(std::int32_t instance);
     Vec2 mousePixels(int x, int y) const;
     Vec2 fingerPixels(float x, float y) const;
     int fingerId(std::int64_t sdlFinger, bool assign);

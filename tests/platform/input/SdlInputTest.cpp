@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/backends/sdl/SdlInput.h"
+#include "platform/runtime/Log.h"
 
 namespace ir::test {
 namespace {
@@ -217,6 +220,142 @@ TEST_F(SdlInputTest, PadButtonsAndTriggersReadLikeKeysAcrossControllers) {
         EXPECT_EQ(ev[i].pad, want[i].b);
         EXPECT_EQ(ev[i].down, want[i].down);
     }
+}
+
+// --- the controller database ---
+
+class ControllerDatabaseTest : public ::testing::Test {
+  protected:
+    std::string file(const std::string& text) {
+        const std::string path =
+            (std::filesystem::temp_directory_path() /
+             ("ironroad-gcdb-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
+                .string();
+        std::ofstream(path, std::ios::binary) << text;
+        paths_.push_back(path);
+        return path;
+    }
+    ~ControllerDatabaseTest() override {
+        for (const std::string& p : paths_) std::filesystem::remove(p);
+    }
+    SdlInput sdl{nullptr};  // SDL's controller subsystem is up
+    std::vector<std::string> paths_;
+};
+
+TEST_F(ControllerDatabaseTest, GoodLinesAreAddedOthersPlatformsSkippedBadOnesNamedInOneLine) {
+    const std::string path = file(
+        "# our pads\n"
+        "\n"
+        "03000000ffff00001111000001000000,Ironroad Test Pad,a:b0,b:b1,x:b2,y:b3,platform:Linux,\r\n"
+        "03000000ffff00002222000001000000,Windows Only Pad,a:b0,b:b1,platform:Windows,\n"
+        "nothing like a mapping\n"
+        "03000000ffff00003333000001000000,No Platform Pad,a:b0,b:b1,\n");
+    LogCapture log;
+    EXPECT_EQ(SdlInput::loadControllerDatabase(path), 2);
+    ASSERT_EQ(log.lines().size(), 2u);  // the refusal, and the count for developers
+    EXPECT_TRUE(log.contains(path + ":5: controller mapping refused", LogLevel::Error));
+
+    const std::string worse = file("one bad\ntwo bad\n");
+    log.clear();
+    EXPECT_EQ(SdlInput::loadControllerDatabase(worse), 0);
+    EXPECT_TRUE(
+        log.contains(worse + ": 2 controller mappings refused (lines 1, 2;", LogLevel::Error));
+
+    log.clear();
+    EXPECT_EQ(SdlInput::loadControllerDatabase(path + ".missing"), 0);
+    EXPECT_TRUE(log.contains(path + ".missing cannot be read", LogLevel::Error));
+}
+
+TEST_F(ControllerDatabaseTest, TheShippedDatabaseIsReadWhole) {
+    LogCapture log;
+    EXPECT_GE(SdlInput::loadControllerDatabase(std::string(IRONROAD_SOURCE_DIR) +
+                                               "/resources/gamecontrollerdb.txt"),
+              1);
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+// --- controllers plugged in and pulled out (SDL's virtual controllers) ---
+
+struct Motors {
+    int calls = 0;
+    Uint16 low = 0, high = 0;
+};
+
+class HotPlugTest : public SdlInputTest {
+  protected:
+    int attach(Motors* motors) {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Ironroad Virtual Pad";
+        desc.userdata = motors;
+        desc.Rumble = [](void* user, Uint16 low, Uint16 high) {
+            auto* m = static_cast<Motors*>(user);
+            ++m->calls;
+            m->low = low;
+            m->high = high;
+            return 0;
+        };
+        return SDL_JoystickAttachVirtualEx(&desc);
+    }
+    // The SDL side of the virtual pad, to press its buttons.
+    SDL_Joystick* stick(int deviceIndex) {
+        return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+    }
+};
+
+TEST_F(HotPlugTest, APadPluggedInIsOpenedPulledOutIsClosedAndWorksAgainWhenBack) {
+    Motors motors;
+    LogCapture log;
+    const int index = attach(&motors);
+    if (index < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    sdl.pump();
+    ASSERT_EQ(sdl.controllerCount(), 1);
+    EXPECT_TRUE(log.contains("Input: controller 'Ironroad Virtual Pad' steers by its left stick"));
+    sdl.pump();  // a second pump (or a second "added") opens nothing twice
+    EXPECT_EQ(sdl.controllerCount(), 1);
+
+    ASSERT_NE(stick(index), nullptr);
+    SDL_JoystickSetVirtualButton(stick(index), SDL_CONTROLLER_BUTTON_A, 1);
+    sdl.pump();
+    ASSERT_EQ(polled().size(), 1u);
+    EXPECT_EQ(frame.events[0].pad, PadButton::A);
+    EXPECT_TRUE(frame.events[0].down);
+
+    sdl.rumble(0.5f, 0.2f);
+    EXPECT_EQ(motors.calls, 1);
+    EXPECT_EQ(motors.low, 32767);
+    EXPECT_EQ(motors.high, 32767);
+
+    // Pulled out with A held: A comes up, the pad is closed.
+    SDL_JoystickDetachVirtual(index);
+    sdl.pump();
+    EXPECT_EQ(sdl.controllerCount(), 0);
+    EXPECT_TRUE(log.contains("Input: controller 'Ironroad Virtual Pad' removed"));
+    ASSERT_EQ(polled().size(), 1u);
+    EXPECT_EQ(frame.events[0].pad, PadButton::A);
+    EXPECT_FALSE(frame.events[0].down);
+    sdl.rumble(1, 0.2f);  // nobody to rumble
+    EXPECT_EQ(motors.calls, 1);
+
+    // Plugged in again: a new controller as far as SDL goes, and it works.
+    const int again = attach(&motors);
+    ASSERT_GE(again, 0) << SDL_GetError();
+    sdl.pump();
+    ASSERT_EQ(sdl.controllerCount(), 1);
+    SDL_JoystickSetVirtualButton(stick(again), SDL_CONTROLLER_BUTTON_B, 1);
+    sdl.pump();
+    ASSERT_EQ(polled().size(), 1u);
+    EXPECT_EQ(frame.events[0].pad, PadButton::B);
+    sdl.rumble(1, 0.2f);
+    EXPECT_EQ(motors.calls, 2);
+    EXPECT_EQ(motors.high, 65535);
+    SDL_JoystickDetachVirtual(again);
+    sdl.pump();
 }
 
 TEST(SdlTilt, AccelerometerAndStickMapToTheScreenFrame) {
