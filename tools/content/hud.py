@@ -269,11 +269,11 @@ def pause_popup():
     kids = [
         text("title", [0, 6.2 + d, -0.3], "PAUSED", 2.0, GOLD),
         button("btnResume", [0, 2.6 + d, -0.3], 13, 3.4, "green", "RESUME", 1.4, hint="Esc / P"),
-        button("btnRestart", [-3.4, -1.5 + d, -0.3], 6.2, 2.8, "grey", "RESTART", 0.95),
-        button("btnMainMenu", [3.4, -1.5 + d, -0.3], 6.2, 2.8, "grey", "MAIN MENU", 0.95),
         # Switched on when the popup first opens (GameplayUI), so a run never paused counts the
         # same objects as before the button was added.
-        button("btnOptions", [0, -4.7 + d, -0.3], 13, 2.6, "grey", "OPTIONS", 0.95, active=False),
+        button("btnOptions", [0, -1.2 + d, -0.3], 13, 2.6, "grey", "OPTIONS", 0.95, active=False),
+        button("btnRestart", [-3.4, -4.6 + d, -0.3], 6.2, 2.8, "grey", "RESTART", 0.95),
+        button("btnMainMenu", [3.4, -4.6 + d, -0.3], 6.2, 2.8, "grey", "MAIN MENU", 0.95),
         text("shopLabel", [0, -7.3 + d, -0.3], "BUY AMMUNITION", 0.7, GREY_TEXT),
         button("btnShop_bullets", [-3.4, -9.4 + d, -0.3], 6.2, 2.6, "blue", "GUN AMMO", 0.9),
         button("btnShop_rockets", [3.4, -9.4 + d, -0.3], 6.2, 2.6, "blue", "ROCKETS", 0.9),

@@ -260,7 +260,6 @@ def build_main_menu():
         button("btnpravicy", [3.9, -8.0, 0], 7.2, 2.6, "blue", "PRIVACY", 1.05),
         button("btnLeaderboard", [0, -4.6, 0], 15, 2.6, "blue", "LEADERBOARD", 1.05),
     ])
-    column.add(button("btnOptions", [-3.9, -11.4, 0], 6.4, 2.6, "grey", "OPTIONS", 1.05))
     sound = button("btnSound", [-17.0, -12.2, 0], 3.4, 3.4, "green",
                    material="materials/screens/sound_on", anchored=True,
                    extra=[text("label", [2.3, 0, -0.3], "SOUND ON", 0.9, anchor="middleLeft")])
@@ -275,12 +274,14 @@ def build_main_menu():
     ])
     gui = empty("GUI", [1000, 0, 0], children=[gui_camera(), column, sound, hint, popup,
                                                loading_veil()])
+    gui.add(button("btnOptions", [15.8, 12.6, 0], 7.4, 2.6, "grey", "OPTIONS", 1.05,
+                   anchored=True))
     objs.append("The interface, drawn by camGUI over the 3D view (layer 5).")
     objs.append(gui)
     col = "GUI/column/"
     buttons = [col + "btnPlay", col + "btnRate", col + "btnpravicy", col + "btnLeaderboard",
                "GUI/btnSound", "GUI/quitPopup/btnQuitYes", "GUI/quitPopup/btnQuitNo"]
-    buttons.append(col + "btnOptions")
+    buttons.append("GUI/btnOptions")
     objs.append(input_objects())
     objs.append(Obj("menu", comps=[{"MainMenuUI": {
         "allColliders": [{"ref": b} for b in buttons],
@@ -507,8 +508,11 @@ def build_options_panel():
     if missing or unknown:
         raise SystemExit(f"menus.py: options without a row {missing}, rows without an option "
                          f"{unknown}: keep OPTION_SECTIONS in step with core/Options.h")
+    # Opaque, unlike the popups: the screen behind it would show through its rows.
+    images.panel("resources/screens/options_panel.png", 624, 445, "#141b24", 1.0, 30)
+    picture_material("options_panel", "screens/options_panel.png")
     cursor = [10.3, 10.3]
-    kids = [quad("back", [0, 0.05, 0.1], 39, 27.8, "materials/screens/popup"),
+    kids = [quad("back", [0, 0.05, 0.1], 39, 27.8, "materials/screens/options_panel"),
             text("title", [0, 12.4, -0.3], "OPTIONS", 1.9, GOLD)]
     for column, heading, rows in OPTION_SECTIONS:
         x = OPTION_COLUMN_X[column]
