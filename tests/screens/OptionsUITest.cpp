@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,14 +20,16 @@
 #include "screens/GameplayUI.h"
 #include "screens/MainMenuUI.h"
 #include "screens/OptionsUI.h"
+#include "tests/platform/runtime/RuntimeTestSupport.h"
 #include "tests/screens/ScreenTestSupport.h"
 
 namespace ir::test {
 namespace {
 
 struct OptionsRig : ScreenRig {
-    explicit OptionsRig(const std::string& scene = "MainMenu", int w = 1280, int h = 720)
-        : ScreenRig(w, h), canvas(scene == "MainMenu" ? "GUI" : "Popup") {
+    explicit OptionsRig(const std::string& scene = "MainMenu", int w = 1280, int h = 720,
+                        const std::string& content = IRONROAD_SOURCE_DIR)
+        : ScreenRig(w, h, content), canvas(scene == "MainMenu" ? "GUI" : "Popup") {
         stored().setInt(keys::selectedtank, 2);
         open(scene);
         run(2);
@@ -352,6 +355,58 @@ TEST(OptionsPanel, OpenedFromThePausePopupKeepsTheRunPausedAndIntact) {
     r.press({"key escape"});
     EXPECT_FALSE(RunState::current().blnPause);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// The game's content with a stand-in controls panel: the source tree's folders linked in, and
+// Prefabs/UI/ControlsPanel.yaml a small template of its own.
+struct ContentWithControls {
+    ContentWithControls() {
+        namespace fs = std::filesystem;
+        const fs::path source = IRONROAD_SOURCE_DIR, root = content.path();
+        fs::remove(root / "scenes");
+        fs::create_symlink(source / "scenes", root / "scenes");
+        auto link = [&](const fs::path& from, const fs::path& to, const char* except) {
+            fs::create_directories(to);
+            for (const fs::directory_entry& e : fs::directory_iterator(from))
+                if (e.path().filename() != except)
+                    fs::create_symlink(e.path(), to / e.path().filename());
+        };
+        link(source / "resources", root / "resources", "Prefabs");
+        link(source / "resources/Prefabs", root / "resources/Prefabs", "UI");
+        link(source / "resources/Prefabs/UI", root / "resources/Prefabs/UI", "ControlsPanel.yaml");
+        content.write("resources/Prefabs/UI/ControlsPanel.yaml",
+                      "name: ControlsPanel\nlayer: 5\nchildren:\n  - name: btnDone\n"
+                      "    position: [0, 0, -8]\n    layer: 5\n"
+                      "    components: [{ObserverCollider: {ColliderSize: [4, 2, 1]}}]\n");
+    }
+    TempContent content;
+};
+
+struct ControlsRig : ContentWithControls, OptionsRig {
+    ControlsRig() : OptionsRig("MainMenu", 1280, 720, content.path()) {}
+};
+
+// The controls button opens the controls panel on the same canvas and hides the options panel,
+// which answers nothing until that panel is gone and then takes the highlight back.
+TEST(OptionsPanel, TheControlsPanelCoversTheOptionsUntilItIsGone) {
+    ControlsRig r;
+    r.openFromMenu();
+    ASSERT_TRUE(r.named(r.path("btnControls")).activeInHierarchy());
+    r.click("btnControls");
+    SceneObject* controls = r.world.find("GUI/ControlsPanel(Clone)");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(r.options().controlsOpen());
+    EXPECT_FALSE(r.named("GUI/OptionsPanel(Clone)/panel").activeInHierarchy());
+    r.press({"key left", "key escape"});
+    EXPECT_NE(r.panel(), nullptr);
+    EXPECT_FALSE(r.stored().hasKey(optionInfo(Option::masterVolume).key));
+
+    r.world.destroy(controls);
+    r.run(2);
+    EXPECT_TRUE(r.named("GUI/OptionsPanel(Clone)/panel").activeInHierarchy());
+    EXPECT_EQ(r.focused(), "btnControls");
+    r.press({"key escape"});
+    EXPECT_EQ(r.panel(), nullptr);
 }
 
 }  // namespace
