@@ -39,8 +39,9 @@ std::string usage() {
            "  --at-frame N          the frame for --screenshot (default 60)\n"
            "  --autoplay            a built-in driver plays the run\n"
            "  --window WxH          window size (default 1280x720)\n"
-           "  --fullscreen          start in desktop fullscreen (F11, Alt+Enter toggle)\n"
-           "  --vsync on|off        wait for the display (default on)\n"
+           "  --fullscreen          start in desktop fullscreen (F11, Alt+Enter toggle; default:\n"
+           "                        the stored option)\n"
+           "  --vsync on|off        wait for the display (default: the stored option, on)\n"
            "  --stats               print 'frames=N fps=F ms_per_frame=M' at exit\n"
            "  --content DIR         the folder holding scenes/ and resources/\n"
            "  --ads ready|none      the stand-in ad networks fill every request or none\n"
@@ -118,6 +119,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
          [&o](const std::string& v) -> std::string {
              if (v != "on" && v != "off") return "--vsync takes on or off, not '" + v + "'";
              o.vsync = v == "on";
+             o.vsyncGiven = true;
              return {};
          }},
         {"--ads",

@@ -23,8 +23,9 @@ struct Options {
     bool autoplay = false;
     int windowWidth = 1280;
     int windowHeight = 720;
-    bool fullscreen = false;
+    bool fullscreen = false;  // given: wins over the stored option
     bool vsync = true;
+    bool vsyncGiven = false;  // --vsync given: wins over the stored option
     bool stats = false;
     bool adsReady = false;  // --ads: the ad networks' stand-ins fill every request
     bool verbose = false;   // debug log lines on the console too

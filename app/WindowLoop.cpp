@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/Options.h"
 #include "platform/backends/gl/GlRenderDevice.h"
-#include "platform/backends/sdl/Window.h"
 #include "platform/render/Assets.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
@@ -22,6 +22,15 @@ double since(Clock::time_point start) {
 }
 }  // namespace
 
+WindowOptions openingWindow(const Options& o) {
+    WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
+    wo.fullscreen = o.fullscreen || optionOn(ir::Option::fullscreen);
+    wo.vsync = o.vsyncGiven ? o.vsync : optionOn(ir::Option::vsync);
+    return wo;
+}
+
 WindowLoop::WindowLoop(const Options& options, World& world) : o_(options), world_(world) {}
 
 WindowLoop::~WindowLoop() {
@@ -31,11 +40,10 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::open() {
-    WindowOptions wo;
-    wo.width = o_.windowWidth;
-    wo.height = o_.windowHeight;
-    wo.fullscreen = o_.fullscreen;
-    wo.vsync = o_.vsync;
+    const WindowOptions wo = openingWindow(o_);
+    optionFullscreen_ = optionOn(ir::Option::fullscreen);
+    optionVsync_ = optionOn(ir::Option::vsync);
+    optionOverlay_ = optionOn(ir::Option::frameOverlay);
     window_ = Window::create(wo);
     if (!window_) {
         std::fprintf(stderr, "ironroad: cannot open a window (use --headless to run without)\n");
@@ -48,6 +56,7 @@ bool WindowLoop::open() {
     }
     App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
     world_.addSubsystem(&renderSystem_);
+    showOverlay(optionOverlay_);
     return true;
 }
 
@@ -58,13 +67,33 @@ SDL_Window* WindowLoop::sdlWindow() const {
 bool WindowLoop::handleEvents() {
     Window::Pumped pumped = window_->pumpEvents(sink_);
     if (pumped.resized) App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
-    if (pumped.profileToggled) {
-        overlayOn_ = !overlayOn_;
-        overlayWindow_.reset();
-        overlayShown_.reset();
-        overlayStart_ = Clock::now();
-    }
+    if (pumped.profileToggled) showOverlay(!overlayOn_);
+    followOptions();
     return !pumped.quit;
+}
+
+void WindowLoop::showOverlay(bool on) {
+    overlayOn_ = on;
+    overlayWindow_.reset();
+    overlayShown_.reset();
+    overlayStart_ = Clock::now();
+}
+
+// Three cached lookups a drawn frame; only a change of the stored value touches the window.
+void WindowLoop::followOptions() {
+    if (const bool on = optionOn(ir::Option::fullscreen); on != optionFullscreen_) {
+        optionFullscreen_ = on;
+        if (window_->isFullscreen() != on && window_->toggleFullscreen())
+            App::setScreenSize(window_->drawableWidth(), window_->drawableHeight());
+    }
+    if (const bool on = optionOn(ir::Option::vsync); on != optionVsync_) {
+        optionVsync_ = on;
+        window_->setVsync(on);
+    }
+    if (const bool on = optionOn(ir::Option::frameOverlay); on != optionOverlay_) {
+        optionOverlay_ = on;
+        showOverlay(on);
+    }
 }
 
 void WindowLoop::draw(float alpha) {

@@ -39,6 +39,7 @@
 #include "platform/services/StandInAds.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
+#include "screens/OptionsUI.h"
 
 namespace ir::app {
 namespace {
@@ -247,6 +248,7 @@ int run(const Options& o, const char* argv0) {
     std::string dataDir = settingsDataDir(o.dataDir);
     std::unique_ptr<Settings> settings = openSqliteSettings(dataDir + "/settings.db");
     Settings::setCurrent(settings.get());
+    OptionsUI::applySound();  // the player's levels, before any sound starts
 
     std::uint64_t seed = o.seed;
     if (!o.seedGiven)  // a new run each launch unless a seed is asked for

@@ -1,10 +1,12 @@
 #include "run/carscript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/Controls.h"
 #include "core/Rumble.h"
+#include "core/Options.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "core/StoredCounters.h"
@@ -90,10 +92,25 @@ IR_COMPONENT(carscript) {
     c.op("StopBlinking", &carscript::StopBlinking);
 }
 
-float carscript::tiltX() {
+carscript::Steering carscript::Steering::stored() {
+    return {option(Option::steerSensitivity), option(Option::steerDeadZone),
+            option(Option::tiltCalibration), optionOn(Option::invertSteering)};
+}
+
+float carscript::tiltX(float calibration) {
     const Vec3 a = Input::acceleration();
     const float length = glm::length(a);
-    return length > 1e-6f ? a.x / length : 0.0f;
+    return length > 1e-6f ? (a.x - calibration) / length : 0.0f;
+}
+
+float carscript::steering(float tilt, const Steering& o) {
+    float s = tilt;
+    if (o.deadZone > 0) {
+        const float beyond = std::fabs(s) - o.deadZone;
+        s = beyond > 0 ? std::copysign(beyond / (1 - o.deadZone), s) : 0.0f;
+    }
+    s = std::clamp(s * o.sensitivity, -kStrongTilt, kStrongTilt);
+    return o.invert ? -s : s;
 }
 
 AudioSource* carscript::sound(sounds slot) const {
@@ -222,8 +239,9 @@ void carscript::onFrame() {
 
     turnAngle = (p.x > roadBoundary || p.x < -roadBoundary) ? kOffRoadGain : carTurnAngle;
 
-    const float nx = tiltX();
-    car.setEulerAngles({0, nx * turnAngle, 0});
+    const Steering options = Steering::stored();
+    const float nx = tiltX(options.calibration);
+    car.setEulerAngles({0, steering(nx, options) * turnAngle, 0});
     if (nx * 100 >= 70 || nx * 100 <= -70) {
         // A strongly tilted device drives straight, and the next frame steers with gain 0.
         car.setEulerAngles({0, 0, 0});
@@ -279,7 +297,8 @@ void carscript::CameraShake(SceneObject* objCam) {
     const float x = Random::range(p.x - kShake, p.x + kShake);
     const float y = Random::range(p.y - kShake, p.y + kShake);
     const float z = Random::range(p.z - kShake, p.z + kShake);
-    objCam->setPosition({x, y, z});
+    // Drawn even with the shake off, so the option leaves every later draw of the run as it was.
+    if (optionOn(Option::screenShake)) objCam->setPosition({x, y, z});
 }
 
 void carscript::ChangeCameraShot() {

@@ -133,8 +133,21 @@ class carscript : public Component {
 
     // The slot's source, or null when the scene has none there.
     AudioSource* sound(sounds slot) const;
-    // The tilt's x component as steering reads it: the acceleration normalised to length 1.
-    static float tiltX();
+    // The player's steering options (core/Options.h); `stored()` reads them, a few cached
+    // lookups, so the frame reads them live and a change in the pause popup counts at once.
+    struct Steering {
+        float sensitivity = 1, deadZone = 0, calibration = 0;
+        bool invert = false;
+        static Steering stored();
+    };
+    static constexpr float kStrongTilt = 0.7f;  // from here on the vehicle drives straight
+    // The tilt's x component as steering reads it: the acceleration less the sideways tilt the
+    // player calibrated as level (g), normalised by the acceleration's length.
+    static float tiltX(float calibration = 0);
+    // What steers for `tilt`: nothing inside the dead zone and the rest rescaled so that full
+    // tilt still reaches 1, times the sensitivity, held short of the strong tilt, inverted on
+    // request. The default options give back `tilt` itself.
+    static float steering(float tilt, const Steering& options);
 
   private:
     RunState& run() const { return RunState::of(world()); }

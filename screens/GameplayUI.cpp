@@ -321,6 +321,10 @@ void GameplayUI::onStart() {
 // --- every frame, paused or not ---
 
 void GameplayUI::onFrame() {
+    if (options_.closedNow()) {
+        popups_.refocus();
+        popups_.focusButton("btnOptions");
+    }
     // Hundredths of a mile, rounded as the two decimals shown.
     const double miles = static_cast<double>(RunState::current().runDistance * kMilesPerUnit);
     const int hundredths = static_cast<int>(std::lround(miles * 100.0));
@@ -354,7 +358,7 @@ void GameplayUI::onDestroy() {
 // --- buttons ---
 
 bool GameplayUI::takesInput() const {
-    return !isShowLoading && !leaving_ && !CommonFunctions::isShowingAd();
+    return !isShowLoading && !leaving_ && !CommonFunctions::isShowingAd() && !options_.isOpen();
 }
 
 void GameplayUI::processButtonsDown(ObserverTouch& touch) {
@@ -407,6 +411,10 @@ void GameplayUI::pressButton(std::string_view name) {
             doResume();
             static const Name kMenu("MainMenu"), kRestart("Restart");
             startRoutine(name == "btnMainMenu" ? kMenu : kRestart);
+            return;
+        }
+        if (name == "btnOptions") {
+            if (SceneObject* pause = goPopupPause.get()) OptionsUI::open(options_, pause->parent());
             return;
         }
         for (const char* ammo : {"bullets", "rockets", "missiles"})
@@ -528,6 +536,8 @@ bool GameplayUI::hidePopup(const ObjectRef& popup) {
 
 void GameplayUI::openPause() {
     // The run goes on while the popup slides in; it pauses when the slide is done.
+    if (SceneObject* pause = goPopupPause.get())
+        if (SceneObject* options = pause->find("btnOptions")) options->setActive(true);
     showPopup(goPopupPause, "btnResume");
 }
 

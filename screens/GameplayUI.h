@@ -16,6 +16,8 @@
 // do nothing, and closing one resumes the run only when no other is open. The keyboard and pad
 // focus sits on the buttons of the popup on top. What opens the ammunition shops: the shop
 // buttons on the pause popup, or a tap on an ammunition counter, which pauses the run first.
+// The pause popup's options button opens the options panel over it (OptionsUI, on the popups'
+// canvas): the run stays paused and the HUD takes no input until the panel is gone.
 //
 // The end of life runs once per death: further hits, a second "LifebarMinus" in the same step,
 // or a pause sliding in meanwhile change nothing more.
@@ -29,6 +31,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Routine.h"
 #include "screens/HudPopups.h"
+#include "screens/OptionsUI.h"
 
 namespace ir {
 
@@ -139,9 +142,10 @@ class GameplayUI : public Component {
     void back();
     // P and pad Start: pause, or resume from the pause popup.
     void togglePause();
-    // The HUD takes no input while a full-screen ad or video covers the game or the run is being
-    // left.
+    // The HUD takes no input while a full-screen ad or video covers the game, the options panel
+    // is open or the run is being left.
     bool takesInput() const;
+    bool optionsOpen() const { return options_.isOpen(); }
     // The name of the popup the player answers now, or "".
     const std::string& openPopup() const { return popups_.topName(); }
     bool popupOpen() const { return popups_.any(); }
@@ -229,6 +233,7 @@ class GameplayUI : public Component {
 
     ObjectRef firePrimary_, fireSecondary_;  // "Weapon_Primary" / "Weapon_Secondary"
     HudPopups popups_;
+    screens::OverlayPanel options_;
     Ref<HudScreen> screen_;
     std::array<bool, 2> reloadShown_{};  // primary, secondary
     std::array<Vec3, 2> reloadScale_{};  // their scale at rest, which a blink returns to

@@ -90,6 +90,8 @@ void MainMenuUI::onStart() {
 // --- keys: Escape on its press; the navigator moves the highlight and presses buttons ---
 
 void MainMenuUI::onFrame() {
+    if (options_.closedNow()) focusButtons(menuButtons_, "btnOptions");
+    if (options_.isOpen()) return;
     if (exit_.requested() || CommonFunctions::isShowingAd()) return;
     if (actionPressed(Action::back)) showQuitPopup(!blnpopup);
 }
@@ -109,7 +111,7 @@ void MainMenuUI::processButtonsUp(ObserverTouch& source) {
 }
 
 void MainMenuUI::processButtonsDown(std::string_view name) {
-    if (exit_.requested() || CommonFunctions::isShowingAd()) return;
+    if (exit_.requested() || CommonFunctions::isShowingAd() || options_.isOpen()) return;
     ObserverCollider* b = screens::buttonNamed(allColliders, name);
     screens::tintPressed(b ? &b->object() : nullptr);
     if (!blnpopup || isQuitButton(name))
@@ -117,7 +119,7 @@ void MainMenuUI::processButtonsDown(std::string_view name) {
 }
 
 void MainMenuUI::processButtonsUp(std::string_view name) {
-    if (exit_.requested() || CommonFunctions::isShowingAd()) return;
+    if (exit_.requested() || CommonFunctions::isShowingAd() || options_.isOpen()) return;
     ObserverCollider* b = screens::buttonNamed(allColliders, name);
     screens::tintReleased(b ? &b->object() : nullptr);
     if (isQuitButton(name)) {
@@ -141,6 +143,8 @@ void MainMenuUI::processButtonsUp(std::string_view name) {
         App::openURL(storePageAddress());
     } else if (name == "btnpravicy") {
         App::openURL(privacyPageAddress());
+    } else if (name == "btnOptions") {
+        OptionsUI::open(options_, b ? b->object().root() : nullptr);
     }
     // "btnLeaderboard" and the rest: the click and the tint only.
 }

@@ -4,7 +4,8 @@
 // and keeps it playing into the vehicle selection, and handles the menu's buttons by name:
 // sound on and off, play, rate, privacy policy, leaderboard. Escape asks whether to quit (on
 // its press: one still held from the last screen does nothing); the focus navigator lets the
-// arrows and Enter reach the buttons, starting on play.
+// arrows and Enter reach the buttons, starting on play. Options opens the options panel over
+// the menu (OptionsUI); the menu answers nothing while it is open.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/runtime/Component.h"
+#include "screens/OptionsUI.h"
 #include "screens/ScreenControls.h"
 
 namespace ir {
@@ -51,6 +53,7 @@ class MainMenuUI : public Component {
     static std::string privacyPageAddress();
 
     bool leaving() const { return exit_.requested(); }
+    bool optionsOpen() const { return options_.isOpen(); }
 
   private:
     void applySound();
@@ -60,6 +63,7 @@ class MainMenuUI : public Component {
     std::vector<ObserverCollider*> menuButtons_;
     Ref<ObserverCollider> focusBeforePopup_;
     screens::SceneExit exit_;
+    screens::OverlayPanel options_;
 };
 
 }  // namespace ir

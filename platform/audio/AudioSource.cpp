@@ -19,6 +19,7 @@ IR_COMPONENT(AudioSource) {
     c.field("playOnAwake", &AudioSource::playOnAwake);
     c.field("mute", &AudioSource::mute);
     c.field("spatialBlend", &AudioSource::spatialBlend);
+    c.field("music", &AudioSource::music);
     c.op("Play", &AudioSource::play);
     c.op("Stop", &AudioSource::stop);
     c.op("Pause", &AudioSource::pause);
@@ -184,7 +185,7 @@ AudioSource::Voice AudioSource::startVoice(const AudioClipPtr& c, float scale, b
     v.scale = scale;
     v.loop = looping;
     if (AudioSystem* system = AudioSystem::of(world())) {
-        v.sentVolume = finalVolume(v, AudioListener::volume());
+        v.sentVolume = finalVolume(v, AudioListener::groupVolume(group()));
         v.id = system->start(*this, c, v.sentVolume, v.pitch, looping);
     }
     return v;

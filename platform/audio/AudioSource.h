@@ -8,10 +8,13 @@
 // The source stops everything when it is deactivated or destroyed. Playing a source that is
 // not active and enabled is refused with a log line. A missing clip plays nothing (its loading
 // already logged). `playOnAwake` plays the clip at each activation, as pooled objects need.
+// A source marked `music` follows the player's music level, every other one the effects level
+// (AudioListener).
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/runtime/Component.h"
 
 namespace ir {
@@ -30,6 +33,9 @@ class AudioSource : public Component {
     bool playOnAwake = true;
     bool mute = false;
     float spatialBlend = 0;  // accepted from scenes; every sound is heard flat
+    bool music = false;
+
+    AudioGroup group() const { return music ? AudioGroup::Music : AudioGroup::Effects; }
 
     void onActivated();
     void onDeactivated();
@@ -51,8 +57,9 @@ class AudioSource : public Component {
     // 0 when it is not sounding.
     float time() const;
 
-    // For AudioSystem: ends voices whose time is over, sends volume changes. False when the
-    // source has no voices left.
+    // For AudioSystem: ends voices whose time is over, sends volume changes. `master`: what the
+    // source's group is multiplied by (AudioListener::groupVolume). False when the source has
+    // no voices left.
     bool syncVoices(AudioSystem& system, float master);
 
   private:

@@ -28,11 +28,12 @@ VoiceId AudioSystem::start(AudioSource& source, const AudioClipPtr& clip, float 
 }
 
 void AudioSystem::frameEnd(World&) {
-    const float master = AudioListener::volume();
+    const float effects = AudioListener::groupVolume(AudioGroup::Effects);
+    const float music = AudioListener::groupVolume(AudioGroup::Music);
     // A destroyed source stopped its voices on the way out; only the handle is left here.
     std::erase_if(sources_, [&](const Ref<AudioSource>& ref) {
         AudioSource* s = ref.get();
-        return !s || !s->syncVoices(*this, master);
+        return !s || !s->syncVoices(*this, s->music ? music : effects);
     });
 }
 

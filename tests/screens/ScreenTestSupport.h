@@ -2,7 +2,8 @@
 // The game's own screen scenes (scenes/ and resources/ of the source tree) in a headless world:
 // tweens, fades, scripted keys and touches, the main-thread queue the services report through,
 // the desktop's stand-in ad networks when asked for, an in-memory settings store, recorded
-// addresses and a count of the scenes loaded. Frames are 0.02 s.
+// addresses and a count of the scenes loaded. Frames are 0.02 s. Another content folder may
+// stand in for the source tree's.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,8 +42,9 @@ class SceneLog : public Subsystem {
 
 class ScreenRig {
   public:
-    explicit ScreenRig(int width = 1280, int height = 720)
-        : settings_(makeMemorySettings()), world(WorldConfig{IRONROAD_SOURCE_DIR, 3, 0.02f}) {
+    explicit ScreenRig(int width = 1280, int height = 720,
+                       const std::string& content = IRONROAD_SOURCE_DIR)
+        : settings_(makeMemorySettings()), world(WorldConfig{content, 3, 0.02f}) {
         Settings::setCurrent(settings_.get());
         App::setBackend(&services);
         App::setScreenSize(width, height);

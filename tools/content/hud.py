@@ -269,14 +269,17 @@ def pause_popup():
     kids = [
         text("title", [0, 6.2 + d, -0.3], "PAUSED", 2.0, GOLD),
         button("btnResume", [0, 2.6 + d, -0.3], 13, 3.4, "green", "RESUME", 1.4, hint="Esc / P"),
-        button("btnRestart", [-3.4, -1.5 + d, -0.3], 6.2, 2.8, "grey", "RESTART", 0.95),
-        button("btnMainMenu", [3.4, -1.5 + d, -0.3], 6.2, 2.8, "grey", "MAIN MENU", 0.95),
-        text("shopLabel", [0, -4.3 + d, -0.3], "BUY AMMUNITION", 0.7, GREY_TEXT),
-        button("btnShop_bullets", [-3.4, -6.4 + d, -0.3], 6.2, 2.6, "blue", "GUN AMMO", 0.9),
-        button("btnShop_rockets", [3.4, -6.4 + d, -0.3], 6.2, 2.6, "blue", "ROCKETS", 0.9),
-        button("btnShop_missiles", [3.4, -6.4 + d, -0.3], 6.2, 2.6, "blue", "MISSILES", 0.9),
+        # Switched on when the popup first opens (GameplayUI), so a run never paused counts the
+        # same objects as before the button was added.
+        button("btnOptions", [0, -1.2 + d, -0.3], 13, 2.6, "grey", "OPTIONS", 0.95, active=False),
+        button("btnRestart", [-3.4, -4.6 + d, -0.3], 6.2, 2.8, "grey", "RESTART", 0.95),
+        button("btnMainMenu", [3.4, -4.6 + d, -0.3], 6.2, 2.8, "grey", "MAIN MENU", 0.95),
+        text("shopLabel", [0, -7.3 + d, -0.3], "BUY AMMUNITION", 0.7, GREY_TEXT),
+        button("btnShop_bullets", [-3.4, -9.4 + d, -0.3], 6.2, 2.6, "blue", "GUN AMMO", 0.9),
+        button("btnShop_rockets", [3.4, -9.4 + d, -0.3], 6.2, 2.6, "blue", "ROCKETS", 0.9),
+        button("btnShop_missiles", [3.4, -9.4 + d, -0.3], 6.2, 2.6, "blue", "MISSILES", 0.9),
     ]
-    back = panel("panel", [0, d, 0.05], 16, 17.5, [])
+    back = panel("panel", [0, d - 1.5, 0.05], 16, 20.5, [])
     return empty("popup_pause", [0, 50, POPUP_Z], layer=UI_LAYER, children=[back] + kids)
 
 
@@ -375,6 +378,7 @@ BUTTONS = [
     "Popup/popup_pause/btnResume", "Popup/popup_pause/btnRestart",
     "Popup/popup_pause/btnMainMenu", "Popup/popup_pause/btnShop_bullets",
     "Popup/popup_pause/btnShop_rockets", "Popup/popup_pause/btnShop_missiles",
+    "Popup/popup_pause/btnOptions",
     "Popup/popup_saveme/btnSaveMeOk", "Popup/popup_saveme/btnSaveMeCancel",
     "Popup/popup_message/btnMessageOK",
 ] + [f"Popup/popup_{a}/btn{p}_{a}" for a, _, offers in SHOPS for _, p in offers] + [

@@ -8,6 +8,7 @@ the top of the screen) over the 3D view, on layer 5. It is laid out for a 4:3 sc
 to 20); elements near a side edge carry AutomaticPositioning1, which keeps their distance from
 that edge on wider screens."""
 import math
+import os
 from emit import *
 import images
 
@@ -244,7 +245,8 @@ def build_main_menu():
             comps=[{"Spinner": {"degreesPerSecond": [0, 14, 0]}}]),
     ]
     objs.append(Obj("bgmusic", comps=[{"AudioSource": {
-        "clip": "sounds/snd_menu", "loop": True, "playOnAwake": False, "volume": 0.7}}],
+        "clip": "sounds/snd_menu", "loop": True, "playOnAwake": False, "volume": 0.7,
+        "music": True}}],
         comment="The menu music: it plays on into the vehicle selection."))
     objs.append(sounds([("buttonclick", "snd_btnclick", 1), ("swipe", "snd_btnclick", 0.6)]))
 
@@ -273,11 +275,14 @@ def build_main_menu():
     ])
     gui = empty("GUI", [1000, 0, 0], children=[gui_camera(), column, sound, hint, popup,
                                                loading_veil()])
+    gui.add(button("btnOptions", [15.8, 12.6, 0], 7.4, 2.6, "grey", "OPTIONS", 1.05,
+                   anchored=True))
     objs.append("The interface, drawn by camGUI over the 3D view (layer 5).")
     objs.append(gui)
     col = "GUI/column/"
     buttons = [col + "btnPlay", col + "btnRate", col + "btnpravicy", col + "btnLeaderboard",
                "GUI/btnSound", "GUI/quitPopup/btnQuitYes", "GUI/quitPopup/btnQuitNo"]
+    buttons.append("GUI/btnOptions")
     objs.append(input_objects())
     objs.append(Obj("menu", comps=[{"MainMenuUI": {
         "allColliders": [{"ref": b} for b in buttons],
@@ -513,6 +518,101 @@ def build_controls_panel():
         "  ironroad --scene Controls", objs))
 
 
+# --- the options panel -------------------------------------------------------------------------
+
+def read_options():
+    """The option table of core/Options.h, in its order: (name, default, lowest, highest, step).
+    The panel is built from it, so a row added there gets a row here."""
+    import re
+    with open(os.path.join(ROOT, "core/Options.h")) as f:
+        source = f.read()
+    num = r"(-?[0-9.]+)f"
+    rows = re.findall(r"X\((\w+), \"\w+\", " + ", ".join([num] * 4) + r"\)", source)
+    if not rows:
+        raise SystemExit("menus.py: no options found in core/Options.h")
+    return [(n, *map(float, v)) for n, *v in rows]
+
+
+OPTION_SECTIONS = [
+    # column, heading, options with their labels
+    (0, "SOUND", [("masterVolume", "MASTER VOLUME"), ("musicVolume", "MUSIC"),
+                  ("effectsVolume", "EFFECTS")]),
+    (0, "SCREEN", [("fullscreen", "FULLSCREEN"), ("vsync", "VSYNC"),
+                   ("screenShake", "SCREEN SHAKE"), ("frameOverlay", "FRAME TIMES")]),
+    (1, "STEERING", [("steerSensitivity", "SENSITIVITY"), ("steerDeadZone", "DEAD ZONE"),
+                     ("tiltCalibration", "TILT LEVEL"), ("invertSteering", "INVERT")]),
+    (1, "EXTRAS", [("rumble", "RUMBLE"), ("ghost", "GHOST OF BEST RUN")]),
+]
+OPTION_COLUMN_X = [-9.7, 9.7]
+OPTION_ROW_W = 18.4
+OPTION_ROW_H = 2.0
+
+
+def option_row(name, label, info):
+    """A row: the label, the value, and - / + (a range), a switch (lowest 0, highest 1, step 1)
+    or the calibrate button (step 0: set by calibrating, not by steps). The row itself is what
+    the keyboard and pad highlight; its buttons sit nearer the camera, so a click on one of them
+    is theirs."""
+    _, default, lo, hi, step = info
+    kids = [quad("band", [0, 0, 0.05], OPTION_ROW_W, OPTION_ROW_H, "materials/screens/band"),
+            text("label", [-8.9, 0, -0.1], label, 1.0, anchor="middleLeft")]
+    if step == 0:
+        kids += [text("value", [1.4, 0, -0.25], "", 1.0, GOLD),
+                 button("btnCalibrate", [6.2, 0, -0.2], 5.6, 1.7, "blue", "CALIBRATE", 0.8)]
+    elif lo == 0 and hi == 1 and step == 1:
+        kids += [button("btnSwitch", [5.6, 0, -0.2], 4.6, 1.7, "grey"),
+                 text("value", [5.6, 0, -0.35], "", 1.0)]
+    else:
+        kids += [button("btnMinus", [3.0, 0, -0.2], 2.0, 1.7, "grey", "-", 1.3),
+                 text("value", [5.6, 0, -0.25], "", 1.05, GOLD),
+                 button("btnPlus", [8.2, 0, -0.2], 2.0, 1.7, "grey", "+", 1.3)]
+    return Obj(f"row_{name}", layer=UI_LAYER, comps=[
+        {"ObserverCollider": {"ColliderSize": [OPTION_ROW_W, OPTION_ROW_H, 1]}}], children=kids)
+
+
+def build_options_panel():
+    options = {o[0]: o for o in read_options()}
+    placed = [n for _, _, rows in OPTION_SECTIONS for n, _ in rows]
+    missing = [n for n in options if n not in placed]
+    unknown = [n for n in placed if n not in options]
+    if missing or unknown:
+        raise SystemExit(f"menus.py: options without a row {missing}, rows without an option "
+                         f"{unknown}: keep OPTION_SECTIONS in step with core/Options.h")
+    # Opaque, unlike the popups: the screen behind it would show through its rows.
+    images.panel("resources/screens/options_panel.png", 624, 445, "#141b24", 1.0, 30)
+    picture_material("options_panel", "screens/options_panel.png")
+    cursor = [10.3, 10.3]
+    kids = [quad("back", [0, 0.05, 0.1], 39, 27.8, "materials/screens/options_panel"),
+            text("title", [0, 12.4, -0.3], "OPTIONS", 1.9, GOLD)]
+    for column, heading, rows in OPTION_SECTIONS:
+        x = OPTION_COLUMN_X[column]
+        kids.append(text(f"heading_{heading.lower()}", [x - 8.9, cursor[column], -0.3], heading,
+                         0.8, GREY_TEXT, anchor="middleLeft"))
+        cursor[column] -= 1.65
+        for name, label in rows:
+            row = option_row(name, label, options[name])
+            row.pos = [x, cursor[column], -0.3]
+            kids.append(row)
+            cursor[column] -= 2.25
+    kids += [
+        text("hint", [0, -9.5, -0.3], "", 0.75, GREY_TEXT, bold=False),
+        button("btnControls", [-11.8, -11.9, -0.3], 9.6, 2.6, "blue", "CONTROLS", 1.05),
+        button("btnReset", [0, -11.9, -0.3], 11.0, 2.6, "grey", "RESET DEFAULTS", 1.05),
+        button("btnBack", [11.8, -11.9, -0.3], 9.6, 2.6, "green", "BACK", 1.15),
+    ]
+    root = Obj(None, layer=UI_LAYER, comps=[{"OptionsUI": {
+        "content": {"ref": "panel"}, "tmHint": {"ref": "panel/hint"}}}], children=[
+        # Dims what lies behind and takes the touches that miss the panel.
+        quad("veil", [0, 0, -6.5], 240, 60, "materials/screens/veil",
+             comps=[{"ObserverCollider": {"ColliderSize": [240, 60, 1]}}]),
+        empty("panel", [0, 0, -7], layer=UI_LAYER, children=kids),
+    ])
+    write("resources/Prefabs/UI/OptionsPanel.yaml", template_text(
+        "The options panel, created over the main menu or the run's pause popup (on the screen's\n"
+        "canvas, the root its camGUI belongs to) and destroyed by its back button. One row per\n"
+        "option of core/Options.h; OptionsUI reads and stores them.", root))
+
+
 if __name__ == "__main__":
     make_pictures()
     build_splash()
@@ -521,3 +621,4 @@ if __name__ == "__main__":
     build_loading()
     build_change_effect()
     build_controls_panel()
+    build_options_panel()

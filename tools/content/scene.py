@@ -171,7 +171,8 @@ def build():
     objs.append(empty("sounds", children=[
         Obj(n, comps=[{"AudioSource": {"clip": f"sounds/{n}", "loop": n.startswith("snd_bg"),
                                        "playOnAwake": False,
-                                       "volume": 0.6 if n.startswith("snd_bg") else 1}}])
+                                       "volume": 0.6 if n.startswith("snd_bg") else 1,
+                                       **({"music": True} if n.startswith("snd_bg") else {})}}])
         for n in SOUNDS]))
     obstacles = [n for n, _, _ in pickups.OBSTACLES] + [n for n, _ in hazards.HAZARDS]
     obstacle_refs = [{"ref": f"_obstacles/{n}"} for n in obstacles]

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "Wav.h"
 #include "platform/audio/AudioListener.h"
@@ -240,6 +242,53 @@ TEST_F(WorldTest, AudioSourceKeepsItsStateWithoutAnAudioSystem) {
     world.step();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->oneShotsPlaying(), 0);
+}
+
+// The player's mix multiplies the master volume: music sources follow the music level, the
+// rest the effects level, and silencing the master (sound off, the pause) keeps both levels.
+TEST_F(AudioSourceTest, MusicAndEffectsFollowTheirOwnLevelsUnderTheMaster) {
+    AudioSource* music = source(clip("tune", 1.0), true);
+    music->music = true;
+    music->play();
+    AudioSource* shot = source(clip("shot", 1.0), true);
+    shot->volume = 0.5f;
+    shot->play();
+    auto heard = [&](AudioSource* s) {
+        for (const auto& [id, voice] : device->voices())
+            if (voice.clip == s->clip) return voice.volume;
+        return -1.0f;
+    };
+    struct Case {
+        float master, mix, musicLevel, effectsLevel, music, shot;
+    };
+    const Case cases[] = {{1, 1, 1, 1, 1, 0.5f},       {1, 0.5f, 1, 1, 0.5f, 0.25f},
+                          {1, 1, 0.2f, 1, 0.2f, 0.5f}, {1, 1, 1, 0.4f, 1, 0.2f},
+                          {0, 0.5f, 0.2f, 0.4f, 0, 0}, {1, 0.5f, 0.2f, 0.4f, 0.1f, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.master) + " " + std::to_string(c.mix) + " " +
+                     std::to_string(c.musicLevel) + " " + std::to_string(c.effectsLevel));
+        AudioListener::setVolume(c.master);
+        AudioListener::setMixLevel(c.mix);
+        AudioListener::setGroupLevel(AudioGroup::Music, c.musicLevel);
+        AudioListener::setGroupLevel(AudioGroup::Effects, c.effectsLevel);
+        world.step();
+        EXPECT_FLOAT_EQ(heard(music), c.music);
+        EXPECT_FLOAT_EQ(heard(shot), c.shot);
+    }
+    // A sound started now starts at its level.
+    AudioSource* late = source(clip("late", 1.0));
+    late->music = true;
+    late->play();
+    EXPECT_FLOAT_EQ(heard(late), 0.1f);
+    LogCapture log;
+    AudioListener::setMixLevel(2);
+    AudioListener::setGroupLevel(AudioGroup::Music, std::nanf(""));
+    EXPECT_EQ(AudioListener::mixLevel(), 1.0f);
+    EXPECT_EQ(AudioListener::groupLevel(AudioGroup::Music), 0.0f);
+    EXPECT_EQ(log.count("outside 0..1"), 2u);
+    AudioListener::setMixLevel(1);
+    AudioListener::setGroupLevel(AudioGroup::Music, 1);
+    AudioListener::setGroupLevel(AudioGroup::Effects, 1);
 }
 
 }  // namespace
