@@ -36,6 +36,7 @@ bool WindowLoop::open() {
     wo.height = o_.windowHeight;
     wo.fullscreen = o_.fullscreen;
     wo.vsync = o_.vsync;
+    wo.iconPath = world_.resourcePath("icons/ironroad.png");
     window_ = Window::create(wo);
     if (!window_) {
         std::fprintf(stderr, "ironroad: cannot open a window (use --headless to run without)\n");
