@@ -2,7 +2,7 @@
 # Builds the Debian package from a Release build (build/package/ironroad_VERSION_ARCH.deb) and
 # checks it as a user would get it: unpacked into an empty root, its game runs 300 headless
 # frames from a folder outside the source tree, and its binary names no folder of this machine.
-# IRONROAD_PACKAGE_BUILD names another build folder.
+# IRONROAD_PACKAGE_BUILD names another build folder, IRONROAD_JOBS the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,7 +10,7 @@ src=$PWD
 build=${IRONROAD_PACKAGE_BUILD:-build/package}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DIRONROAD_TESTS=OFF \
     -DIRONROAD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target ironroad
+cmake --build "$build" -j "${IRONROAD_JOBS:-$(nproc)}" --target ironroad
 build=$(cd "$build" && pwd)
 rm -f "$build"/ironroad_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
