@@ -48,6 +48,7 @@ std::string usage() {
            "                        (default none); rewarded videos show a placeholder\n"
            "  --verbose             also print debug lines (a line per shot, per contact);\n"
            "                        the environment variable IRONROAD_LOG=debug does the same\n"
+           "  --version             print 'ironroad VERSION' and exit\n"
            "  --help                this text\n"
            "\n"
            "--input must be a regular file of at most 64 MB; --trace and --screenshot files that\n"
@@ -57,6 +58,10 @@ std::string usage() {
            "exit status: 0 done; 1 the run or an output failed; 2 a bad command line or input\n"
            "script; 130 stopped by SIGINT; 143 stopped by SIGTERM; 141 headless run whose\n"
            "standard output was closed (a pipe reader went away)\n";
+}
+
+std::string versionLine() {
+    return std::string("ironroad ") + IRONROAD_VERSION;
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -132,7 +137,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     std::map<std::string, bool*> flags = {
         {"--headless", &o.headless}, {"--autoplay", &o.autoplay}, {"--fullscreen", &o.fullscreen},
         {"--stats", &o.stats},       {"--help", &o.help},         {"-h", &o.help},
-        {"--verbose", &o.verbose},
+        {"--verbose", &o.verbose},   {"--version", &o.version},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];

@@ -30,6 +30,7 @@ struct Options {
     bool adsReady = false;  // --ads: the ad networks' stand-ins fill every request
     bool verbose = false;   // debug log lines on the console too
     bool help = false;
+    bool version = false;
     std::string contentDir;
 };
 
@@ -40,5 +41,6 @@ struct ParseResult {
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+std::string versionLine();  // "ironroad VERSION"
 
 }  // namespace ir::app

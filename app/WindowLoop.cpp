@@ -40,7 +40,8 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::open() {
-    const WindowOptions wo = openingWindow(o_);
+    WindowOptions wo = openingWindow(o_);
+    wo.iconPath = world_.resourcePath("icons/ironroad.png");
     optionFullscreen_ = optionOn(ir::Option::fullscreen);
     optionVsync_ = optionOn(ir::Option::vsync);
     optionOverlay_ = optionOn(ir::Option::frameOverlay);

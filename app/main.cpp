@@ -18,6 +18,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/ContentLookup.h"
 #include "app/WindowLoop.h"
 #include "core/CommonFunctions.h"
 #include "platform/audio/AudioSystem.h"
@@ -112,34 +113,6 @@ bool outputWritable(const std::string& path, const char* option) {
 
 // The scenes the game may open on, most complete first.
 const char* const kFirstScenes[] = {"Splash", "MainMenu", "GamePlay", "Showcase", "Sample"};
-
-std::string findContent(const Options& o, const char* argv0) {
-    namespace fs = std::filesystem;
-    auto holdsContent = [](const fs::path& p) {
-        std::error_code ec;
-        return fs::is_directory(p / "scenes", ec) && fs::is_directory(p / "resources", ec);
-    };
-    if (!o.contentDir.empty()) return o.contentDir;
-    if (const char* env = std::getenv("IRONROAD_CONTENT"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::canonical(fs::path(argv0), ec);
-    if (!ec)
-        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (holdsContent(p)) return p.string();
-    if (holdsContent(IRONROAD_SOURCE_DIR)) return IRONROAD_SOURCE_DIR;
-    return ".";
-}
-
-// A --content folder that cannot serve, said as such: otherwise it reads as a missing scene.
-std::string contentProblem(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) return "--content " + dir + ": no such folder";
-    if (!fs::is_directory(dir, ec)) return "--content " + dir + ": not a folder";
-    if (!fs::is_directory(fs::path(dir) / "scenes", ec))
-        return "--content " + dir + ": the folder has no scenes/ folder";
-    return "";
-}
 
 std::string firstScene(const World& world) {
     for (const char* name : kFirstScenes) {
@@ -254,12 +227,13 @@ int run(const Options& o, const char* argv0) {
     if (!o.seedGiven)  // a new run each launch unless a seed is asked for
         seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (!o.contentDir.empty())
-        if (const std::string problem = contentProblem(o.contentDir); !problem.empty()) {
-            std::fprintf(stderr, "ironroad: %s\n", problem.c_str());
-            return 1;
-        }
-    World world(WorldConfig{findContent(o, argv0), seed, o.dt});
+    const ContentFound content = findContent(contentSourcesOfThisProcess(o.contentDir, argv0));
+    if (content.dir.empty()) {
+        std::fprintf(stderr, "ironroad: %s\n", content.error.c_str());
+        return 1;
+    }
+    log::debug("content: " + content.dir + " (" + content.how + ")");
+    World world(WorldConfig{content.dir, seed, o.dt});
     InputSystem input(world);  // first: input starts the frame
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     if (!o.inputFile.empty())
@@ -329,6 +303,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(ir::app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::puts(ir::app::versionLine().c_str());
         return 0;
     }
     bool debugLines = parsed.options.verbose;

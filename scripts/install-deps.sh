@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  dpkg-dev  # scripts/package.sh: dpkg-shlibdeps fills the package's Depends
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libstb-dev
   libbullet-dev libyaml-cpp-dev libsqlite3-dev sqlite3 libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev

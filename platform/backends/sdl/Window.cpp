@@ -1,11 +1,37 @@
 #include "platform/backends/sdl/Window.h"
 
+#include "platform/render/Texture.h"
 #include "platform/runtime/Log.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace ir {
+
+namespace {
+// A missing or broken icon file costs only the icon (the loader says why).
+void setIcon(SDL_Window* window, const std::string& path) {
+    std::shared_ptr<Texture> icon = Texture::load(path);
+    if (!icon) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon->width(), icon->height(), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log::plain(std::string("window: no icon: ") + SDL_GetError());
+        return;
+    }
+    const std::size_t row = static_cast<std::size_t>(icon->width()) * 4;
+    // Textures keep the bottom row first; surfaces the top one.
+    for (int y = 0; y < icon->height(); ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch),
+                    &icon->pixels()[static_cast<std::size_t>(icon->height() - 1 - y) * row], row);
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -33,6 +59,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
                    std::to_string(o.height) + " window: " + SDL_GetError());
         return nullptr;
     }
+    if (!o.iconPath.empty()) setIcon(w->window_, o.iconPath);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         log::error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());

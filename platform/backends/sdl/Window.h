@@ -16,7 +16,8 @@ struct WindowOptions {
     bool fullscreen = false;         // desktop fullscreen
     bool vsync = true;
     bool resizable = true;
-    bool hidden = false;  // for offscreen tests: draws and reads back without showing
+    bool hidden = false;   // for offscreen tests: draws and reads back without showing
+    std::string iconPath;  // a PNG for the title bar and task switcher; empty: SDL's own
 };
 
 class Window {
