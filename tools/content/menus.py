@@ -419,9 +419,9 @@ def build_truck_selection():
 # --- the records --------------------------------------------------------------------------------
 
 # The columns of the records table: cell name, heading, right edge (the name column: left edge).
-RECORD_COLUMNS = [("name", "TANK", -17.8), ("best", "BEST NM", -3.0),
-                  ("distance", "DRIVEN NM", 3.8), ("runs", "RUNS", 8.6),
-                  ("destroyed", "DESTROYED", 14.0), ("cash", "CASH", 18.6)]
+RECORD_COLUMNS = [("name", "TANK", -17.8), ("best", "BEST NM", -5.0),
+                  ("distance", "DRIVEN NM", 2.0), ("runs", "RUNS", 6.2),
+                  ("destroyed", "DESTROYED", 11.2), ("cash", "CASH", 18.6)]
 
 
 def records_row(name, y, colour):
