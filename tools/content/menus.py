@@ -230,15 +230,22 @@ def build_splash():
 
 # --- the main menu -----------------------------------------------------------------------------
 
-def build_main_menu():
+def menu_view():
+    """The menu's 3D view behind its interface: sky, grass and a road; the records screen has it
+    too."""
     eye, target = [-8.5, 3.6, -13.5], [-3.6, 1.2, 0]
-    objs = outdoors(eye, target, 42)
-    objs += [
+    return outdoors(eye, target, 42) + [
         Obj("ground", [0, -0.1, 0], comps=[mr(
             {"primitive": "plane", "width": 800, "depth": 800, "subdivisions": 20}, None,
             "materials/gameplay/grassground")]),
         Obj("road", [0, 0.01, 60], comps=[mr({"primitive": "plane", "width": 14, "depth": 260},
                                              None, "materials/gameplay/road")]),
+    ]
+
+
+def build_main_menu():
+    objs = menu_view()
+    objs += [
         Obj("showTank", [0, 0.02, 0], [0, 30, 0], template="prefabs/showroom/2_tank",
             comps=[{"Spinner": {"degreesPerSecond": [0, 14, 0]}}]),
     ]
@@ -436,15 +443,7 @@ def records_row(name, y, colour):
 
 
 def build_records():
-    eye, target = [-8.5, 3.6, -13.5], [-3.6, 1.2, 0]
-    objs = outdoors(eye, target, 42)
-    objs += [
-        Obj("ground", [0, -0.1, 0], comps=[mr(
-            {"primitive": "plane", "width": 800, "depth": 800, "subdivisions": 20}, None,
-            "materials/gameplay/grassground")]),
-        Obj("road", [0, 0.01, 60], comps=[mr({"primitive": "plane", "width": 14, "depth": 260},
-                                             None, "materials/gameplay/road")]),
-    ]
+    objs = menu_view()
     objs.append(sounds([("buttonclick", "snd_btnclick", 1)]))
     rows = [records_row(f"row{i}", 3.4 - 2.8 * i, FONT_WHITE) for i in range(len(VEHICLES))]
     rows.append(records_row("total", 3.4 - 2.8 * len(VEHICLES) - 0.8, GOLD))
