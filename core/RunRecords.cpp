@@ -55,11 +55,10 @@ RunRecord total() {
 int hundredths(float runDistance) {
     const double miles = static_cast<double>(runDistance * RunState::kMilesPerUnit);
     const double h = std::round(miles * 100.0);
-    // A run long enough to pass the int range (it never is) stops at its end.
-    if (!(h > 0)) return 0;
-    return h >= static_cast<double>(std::numeric_limits<int>::max())
-               ? std::numeric_limits<int>::max()
-               : static_cast<int>(h);
+    if (!(h > 0)) return 0;  // also NaN
+    // Past the int range (no run goes that far) the distance stops at its end.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    return h >= static_cast<double>(kMost) ? kMost : static_cast<int>(h);
 }
 
 std::string formatHundredths(int hundredths) {
