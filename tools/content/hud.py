@@ -149,7 +149,9 @@ def life_bar():
             "mesh": {"primitive": "quad", "width": 1, "height": 1},
             "material": "materials/screens/hud_bar_life"}}]),
         text("label", [-5.4, 0, 0], "LIFE", 0.8, FONT_WHITE, anchor="middleRight"),
-        hidden(text("low", [6.0, 0, 0], "! LOW", 0.95, WARN_ORANGE, anchor="middleLeft")),
+        hidden(empty("low", [6.0, 0, 0], layer=UI_LAYER, children=[
+            chip("chip", [1.6, 0, 0.2], 3.7, 1.5),
+            text("label", [0, 0, 0], "! LOW", 0.95, WARN_ORANGE, anchor="middleLeft")])),
         hidden(outline("shield", [-1.3, 0, -0.25], 13.3, 1.7, 0.24)),
     ])
 
