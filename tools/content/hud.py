@@ -185,6 +185,7 @@ def counter(side):
             text("plus", [3.75 * s, 0.75, -0.1], "+", 0.9, GOLD),
             # "LOW" at or below the reload offer, "EMPTY" at 0 (HudScreen).
             hidden(text("low", [0.9 * s, -1.75, -0.1], "LOW", 0.8, WARN_YELLOW))]
+    kids[-1].children = [chip("chip", [0, 0, 0.3], 3.6, 1.2)]
     if side == "right":
         kids.append(quad("trBulletRight", [3.0, 0, 0], 1.9, 1.9, menus.face(
             "grey", 1.9, 1.9, icon=lambda w, h: shell_icon(w, h), key="hud_icon_shell")))
