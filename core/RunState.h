@@ -13,6 +13,8 @@ enum class StromStatus : int { deactive = 0, running = 1, blinking = 2, finished
 
 struct RunState {
     static constexpr float kDriveSpeed = 60;  // once the intro ends, and after a save-me
+    // The distance as players see it: nautical miles (1/1852 of the world unit).
+    static constexpr float kMilesPerUnit = 0.0005399568f;
 
     float carInitialSpeed = 0;  // current forward speed, units per second
     float carMaxSpeed = 0;      // road-block recycling speeds up only below this
@@ -33,6 +35,14 @@ struct RunState {
     int totalObstacles = 0;
     // Enemy vehicles and turrets destroyed since the player vehicle was created.
     int destroyedThisRun = 0;
+    // Cash the run's pickups earned since the player vehicle was created.
+    int cashThisRun = 0;
+    // The run has been added to the player's records (core/RunRecords.h): a run counts once,
+    // whether it ends at the game over or is left from the pause.
+    bool recordKept = false;
+    // Seconds the vehicle stays protected in the storm state it is in: the power's while it is
+    // `running`, the blink's while `blinking`; 0 otherwise. The vehicle keeps it current.
+    float shieldSecondsLeft = 0;
     // The spawner's pool of small explosions, for what bursts on impact; null without a spawner.
     GameObjectPool* smallExplosions = nullptr;
 

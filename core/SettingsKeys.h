@@ -19,6 +19,8 @@ inline constexpr const char* grenades = "grenades";                // [int]
 inline constexpr const char* showtornadohelp = "showtornadohelp";  // [int] help seen
 inline constexpr const char* showhollowhelp = "showhollowhelp";    // [int]
 inline constexpr const char* showlifehelp = "showlifehelp";        // [int]
+// [int] the run records of vehicle N: "recordBestN", "recordDistanceN", "recordRunsN",
+// "recordDestroyedN", "recordCashN" (core/RunRecords.h)
 
 // [string] the accounts with the two ad networks; placeholders are used while absent
 inline constexpr const char* Primary_appId = "Primary_appId";

@@ -127,6 +127,9 @@ void carscript::onCreate() {
     RunState& state = run();
     state.playerVehicle = &object();
     state.destroyedThisRun = 0;  // a new vehicle is a new run
+    state.cashThisRun = 0;
+    state.recordKept = false;
+    state.shieldSecondsLeft = 0;
     App::setSleepTimeout(SleepTimeout::NeverSleep);
     run().stromstatus = StromStatus::deactive;
     counters::add(keys::totalfights, 1);
@@ -450,6 +453,7 @@ void carscript::DecreasePlayerLife(int damage) {
 
 void carscript::addPoints() {
     counters::add(keys::totalcash, cashValueIncrement);
+    run().cashThisRun += cashValueIncrement;
 }
 
 void carscript::setFlicker(bool enabled) {
@@ -475,12 +479,23 @@ bool carscript::startStormPower() {
     tempCarSpeed = run().carInitialSpeed;
     run().carInitialSpeed = run().carPowerSpeed;
     ++run().stormPowerStarts;
+    updateShieldSeconds();
     return true;
 }
 
 void carscript::SaveMeBlink() {
     isBlinking = true;
     run().stromstatus = StromStatus::blinking;
+    updateShieldSeconds();
+}
+
+void carscript::updateShieldSeconds() {
+    float left = 0;
+    if (run().stromstatus == StromStatus::running)
+        left = fStromPowerEndTimer - fStromPowerStartTimer;
+    else if (run().stromstatus == StromStatus::blinking)
+        left = BlinkingEndTime - BlinkingStartTime;
+    run().shieldSecondsLeft = std::fmax(0.0f, left);
 }
 
 void carscript::StopBlinking() {
@@ -538,6 +553,7 @@ void carscript::blinkAndStorm(float frameSeconds) {
         run().stromstatus = StromStatus::blinking;
         run().carInitialSpeed = tempCarSpeed;
     }
+    updateShieldSeconds();
 }
 
 // --- death ---

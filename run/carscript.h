@@ -153,6 +153,8 @@ class carscript : public Component {
     RunState& run() const { return RunState::of(world()); }
     void playSlot(sounds slot);
     void blinkAndStorm(float frameSeconds);
+    // The run state's shieldSecondsLeft for the storm state as it is now.
+    void updateShieldSeconds();
     void setFlicker(bool enabled);
     // The weapon object of listOfWeapons at `index`, or the vehicle's own one of that side.
     SceneObject* weaponObject(std::size_t index) const;

@@ -8,6 +8,7 @@
 #include "animation/FadeEffects.h"
 #include "core/Armament.h"
 #include "core/CommonFunctions.h"
+#include "core/RunRecords.h"
 #include "core/RunState.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
@@ -327,7 +328,7 @@ void GameplayUI::onFrame() {
     }
     // Hundredths of a mile, rounded as the two decimals shown.
     const double miles = static_cast<double>(RunState::current().runDistance * kMilesPerUnit);
-    const int hundredths = static_cast<int>(std::lround(miles * 100.0));
+    const int hundredths = records::hundredths(RunState::current().runDistance);
     if (hundredths != shownHundredths_) {
         shownHundredths_ = hundredths;
         // to_chars and from_chars ignore the locale: the best distance is stored as 1.25
@@ -943,6 +944,7 @@ void GameplayUI::SavemeNo() {
                       TweenOptions{.time = 0.1f, .ignoreTimeScale = true});
     }
     RunState::current().isGameOver = true;
+    records::keepRun(RunState::current(), selectedVehicle());
 }
 
 Routine GameplayUI::WaitForGameOver() {
@@ -984,6 +986,8 @@ Routine GameplayUI::leave(const char* scene) {
     // Once: a second press while the first one waits does nothing.
     if (leaving_) co_return;
     leaving_ = true;
+    // A run left from the pause ends here and counts; after a game over it has counted.
+    records::keepRun(RunState::current(), selectedVehicle());
     play(asbuttonclick);
     // The screen goes black within the wait, and the next scene opens from black.
     if (auto* fade = world().findComponent<anim::FadeEffects>()) {

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/RunState.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Handle.h"
 #include "platform/runtime/Math.h"
@@ -46,7 +47,7 @@ struct ObserverTouch;
 
 class GameplayUI : public Component {
   public:
-    static constexpr float kMilesPerUnit = 0.0005399568f;  // the distance shown, 1/1852
+    static constexpr float kMilesPerUnit = RunState::kMilesPerUnit;
     static constexpr float kReloadHiddenX = 50;  // right button; the left one hides at -50
     static constexpr float kPopupShownX = 0, kPopupHiddenX = 100;
     static constexpr float kSlideSeconds = 0.3f;

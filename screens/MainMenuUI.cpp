@@ -139,6 +139,8 @@ void MainMenuUI::processButtonsUp(std::string_view name) {
         applySound();
     } else if (name == "btnPlay") {
         exit_.request(*this, goLoading, "TruckSelection");
+    } else if (name == "btnRecords") {
+        exit_.request(*this, goLoading, "Records");
     } else if (name == "btnRate") {
         App::openURL(storePageAddress());
     } else if (name == "btnpravicy") {

@@ -165,7 +165,8 @@ namespace ir::test {
 namespace {
 
 // A hit shows at once at the screen's edge and fades within half a second, also while the time
-// is held; the storm power's seconds count down on the screen while it runs, then go.
+// is held; the storm power's seconds count down on the screen while it runs and the blink after
+// it, then go.
 TEST(HudScene, AHitFlashesTheEdgeAndTheStormShowsItsSecondsLeft) {
     HudRun r;
     r.run(250);
@@ -187,7 +188,10 @@ TEST(HudScene, AHitFlashesTheEdgeAndTheStormShowsItsSecondsLeft) {
     EXPECT_EQ(seconds.text, "12 s");
     r.run(250);
     EXPECT_EQ(seconds.text, "7 s");
+    // The blink after the power protects the vehicle for 3 s more, and says so.
     r.run(400);
+    EXPECT_EQ(r.component<TextMesh>("GUI/storm/label").text, "SHIELD");
+    r.run(200);
     EXPECT_FALSE(panel.activeSelf());
 }
 

@@ -26,6 +26,12 @@ POPUP_Z = -6
 RED_TEXT = [1.0, 0.42, 0.36]
 GREEN = "#56d364"
 HINT = [0.80, 0.83, 0.88]
+# The warnings keep to blue, orange and yellow, which stay apart for the common kinds of colour
+# blindness (red against green does not), and each also says what it means in words; the colours
+# the HUD switches to are HudScreen's (screens/HudScreen.h).
+LIFE_BLUE = [0.34, 0.71, 0.91, 1]
+WARN_ORANGE = [0.90, 0.62, 0.0]
+WARN_YELLOW = [0.94, 0.89, 0.26]
 
 
 # --- pictures ----------------------------------------------------------------------------------
@@ -50,8 +56,9 @@ def make_pictures():
           "shader: \"2D/UnlitAlpha Opacity\"\n"
           "colors: {_Color: [1, 1, 1, 0]}\n"
           "textures: {_MainTex: {texture: \"screens/hud/hitflash.png\"}}\n")
-    for name, colour, what in (("hud_bar_green", [0.34, 0.83, 0.39, 1], "the life left"),
-                               ("hud_bar_lost", [0.42, 0.08, 0.07, 0.9], "the life lost"),
+    for name, colour, what in (("hud_bar_life", LIFE_BLUE, "the life left"),
+                               ("hud_bar_lost", [0.16, 0.17, 0.20, 0.9], "the life lost"),
+                               ("hud_outline", [1, 1, 1, 0.95], "the outline of a protected vehicle"),
                                ("hud_bar_frame", [0.02, 0.03, 0.05, 0.8], "the bar's frame"),
                                ("hud_chip", [0.03, 0.05, 0.08, 0.6], "the counters' backing")):
         write(f"resources/materials/screens/{name}.yaml",
@@ -121,14 +128,31 @@ def gui_camera():
         comment="Drawn over the run's cameras (the intro camera has depth 1).")
 
 
+def outline(name, pos, w, h, t=0.2):
+    """A frame of four bars of thickness t around a w x h box centred at pos."""
+    x, y = pos[0], pos[1]
+    return empty(name, [0, 0, pos[2]], layer=UI_LAYER, children=[
+        quad("top", [x, y + (h + t) / 2, 0], w + 2 * t, t, "materials/screens/hud_outline"),
+        quad("bottom", [x, y - (h + t) / 2, 0], w + 2 * t, t, "materials/screens/hud_outline"),
+        quad("left", [x - (w + t) / 2, y, 0], t, h, "materials/screens/hud_outline"),
+        quad("right", [x + (w + t) / 2, y, 0], t, h, "materials/screens/hud_outline"),
+    ])
+
+
 def life_bar():
+    """The bar of life left (blue) over the life lost, the "LOW" it shows at a third of life or
+    less, and the outline that rings it while the vehicle is protected (HudScreen)."""
     return empty("top_center_lifebar", [0, 13.1, 0], layer=UI_LAYER, children=[
         quad("frame", [-1.3, 0, 0.1], 13.3, 1.7, "materials/screens/hud_bar_frame"),
         quad("lost", [0, 0, -0.1], 10, 1, "materials/screens/hud_bar_lost"),
         Obj("bar_green", [0, 0, -0.2], None, [10, 1, 1], layer=UI_LAYER, comps=[{"MeshRenderer": {
             "mesh": {"primitive": "quad", "width": 1, "height": 1},
-            "material": "materials/screens/hud_bar_green"}}]),
+            "material": "materials/screens/hud_bar_life"}}]),
         text("label", [-5.4, 0, 0], "LIFE", 0.8, FONT_WHITE, anchor="middleRight"),
+        hidden(empty("low", [6.0, 0, 0], layer=UI_LAYER, children=[
+            chip("chip", [1.6, 0, 0.2], 3.7, 1.5),
+            text("label", [0, 0, 0], "! LOW", 0.95, WARN_ORANGE, anchor="middleLeft")])),
+        hidden(outline("shield", [-1.3, 0, -0.25], 13.3, 1.7, 0.24)),
     ])
 
 
@@ -158,7 +182,10 @@ def counter(side):
     s = 1 if side == "right" else -1
     name = "btnAmmoRight" if side == "right" else "btnAmmoLeft"
     kids = [chip("chip", [0.9 * s, 0, 0.2], 6.4, 2.4),
-            text("plus", [3.75 * s, 0.75, -0.1], "+", 0.9, GOLD)]
+            text("plus", [3.75 * s, 0.75, -0.1], "+", 0.9, GOLD),
+            # "LOW" at or below the reload offer, "EMPTY" at 0 (HudScreen).
+            hidden(text("low", [0.9 * s, -1.75, -0.1], "LOW", 0.8, WARN_YELLOW))]
+    kids[-1].children = [chip("chip", [0, 0, 0.3], 3.6, 1.2)]
     if side == "right":
         kids.append(quad("trBulletRight", [3.0, 0, 0], 1.9, 1.9, menus.face(
             "grey", 1.9, 1.9, icon=lambda w, h: shell_icon(w, h), key="hud_icon_shell")))
@@ -226,8 +253,10 @@ def hud():
         distance(),
         cash(),
         button("btnPause", [18.2, 12.9, 0], 2.8, 2.8, "grey", "II", 1.2, hint="P", anchored=True),
+        # Says the vehicle is protected, and for how long: "STORM 12 s", "SHIELD 3 s".
         empty("storm", [0, 10.7, 0], layer=UI_LAYER, active=False, children=[
-            chip("chip", [0, 0, 0.2], 7.0, 1.9),
+            chip("chip", [0, 0, 0.2], 9.0, 1.9),
+            outline("outline", [0, 0, 0.1], 9.0, 1.9, 0.16),
             text("label", [-0.4, 0, 0], "STORM", 0.9, GOLD, anchor="middleRight"),
             text("seconds", [0.4, 0, 0], "12 s", 1.1, FONT_WHITE, anchor="middleLeft"),
         ]),
@@ -250,7 +279,12 @@ def hud():
     ]
     return empty("GUI", [0, HUD_Y, 0], children=kids, layer=UI_LAYER, comps=[{"HudScreen": {
         "hitFlash": {"ref": "GUI/hitflash"}, "stormPanel": {"ref": "GUI/storm"},
-        "stormTimer": {"ref": "GUI/storm/seconds"}, "uiCamera": {"ref": "GUI/camGUI"}}}],
+        "stormTimer": {"ref": "GUI/storm/seconds"}, "stormLabel": {"ref": "GUI/storm/label"},
+        "shieldOutline": {"ref": "GUI/top_center_lifebar/shield"},
+        "lifeBar": {"ref": "GUI/top_center_lifebar/bar_green"},
+        "lifeLow": {"ref": "GUI/top_center_lifebar/low"},
+        "ammoLowRight": {"ref": "GUI/btnAmmoRight/low"}, "ammoLowLeft": {"ref": "GUI/btnAmmoLeft/low"},
+        "uiCamera": {"ref": "GUI/camGUI"}}}],
         comment="The HUD, drawn by camGUI over the 3D view (layer 5).")
 
 

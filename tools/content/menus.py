@@ -1,5 +1,5 @@
-"""The screens before a run: scenes/Splash.yaml, MainMenu.yaml, TruckSelection.yaml and
-loading.yaml, the landing effect Prefabs/Effects/cylinder/TruckChangeEffect, the controls panel
+"""The screens before a run: scenes/Splash.yaml, MainMenu.yaml, TruckSelection.yaml, Records.yaml
+and loading.yaml, the landing effect Prefabs/Effects/cylinder/TruckChangeEffect, the controls panel
 Prefabs/UI/ControlsPanel (with scenes/Controls.yaml, the panel alone), the screens' materials
 (resources/materials/screens/) and pictures (resources/screens/).
 
@@ -232,15 +232,22 @@ def build_splash():
 
 # --- the main menu -----------------------------------------------------------------------------
 
-def build_main_menu():
+def menu_view():
+    """The menu's 3D view behind its interface: sky, grass and a road; the records screen has it
+    too."""
     eye, target = [-8.5, 3.6, -13.5], [-3.6, 1.2, 0]
-    objs = outdoors(eye, target, 42)
-    objs += [
+    return outdoors(eye, target, 42) + [
         Obj("ground", [0, -0.1, 0], comps=[mr(
             {"primitive": "plane", "width": 800, "depth": 800, "subdivisions": 20}, None,
             "materials/gameplay/grassground")]),
         Obj("road", [0, 0.01, 60], comps=[mr({"primitive": "plane", "width": 14, "depth": 260},
                                              None, "materials/gameplay/road")]),
+    ]
+
+
+def build_main_menu():
+    objs = menu_view()
+    objs += [
         Obj("showTank", [0, 0.02, 0], [0, 30, 0], template="prefabs/showroom/2_tank",
             comps=[{"Spinner": {"degreesPerSecond": [0, 14, 0]}}]),
     ]
@@ -264,6 +271,8 @@ def build_main_menu():
     sound = button("btnSound", [-17.0, -12.2, 0], 3.4, 3.4, "green",
                    material="materials/screens/sound_on", anchored=True,
                    extra=[text("label", [2.3, 0, -0.3], "SOUND ON", 0.9, anchor="middleLeft")])
+    records = button("btnRecords", [15.2, -10.6, 0], 7.2, 2.6, "blue", "RECORDS", 1.05,
+                     anchored=True)
     hint = text("hint", [18.8, -13.7, 0], "Arrows: choose    Enter: press    Esc: quit", 0.75,
                 GREY_TEXT, anchor="middleRight", bold=False)
     hint.comps.append(anchor_to_edge())
@@ -273,7 +282,7 @@ def build_main_menu():
         button("btnQuitYes", [-4.6, -1.9, -0.3], 7.6, 2.8, "red", "QUIT", 1.1),
         button("btnQuitNo", [4.6, -1.9, -0.3], 7.6, 2.8, "grey", "STAY", 1.1),
     ])
-    gui = empty("GUI", [1000, 0, 0], children=[gui_camera(), column, sound, hint, popup,
+    gui = empty("GUI", [1000, 0, 0], children=[gui_camera(), column, sound, records, hint, popup,
                                                loading_veil()])
     gui.add(button("btnOptions", [15.8, 12.6, 0], 7.4, 2.6, "grey", "OPTIONS", 1.05,
                    anchored=True))
@@ -281,7 +290,8 @@ def build_main_menu():
     objs.append(gui)
     col = "GUI/column/"
     buttons = [col + "btnPlay", col + "btnRate", col + "btnpravicy", col + "btnLeaderboard",
-               "GUI/btnSound", "GUI/quitPopup/btnQuitYes", "GUI/quitPopup/btnQuitNo"]
+               "GUI/btnSound", "GUI/btnRecords", "GUI/quitPopup/btnQuitYes",
+               "GUI/quitPopup/btnQuitNo"]
     buttons.append("GUI/btnOptions")
     objs.append(input_objects())
     objs.append(Obj("menu", comps=[{"MainMenuUI": {
@@ -417,6 +427,64 @@ def build_truck_selection():
         "The vehicle selection: browse the four vehicles, go stores the choice and starts the\n"
         "run through \"loading\"; back returns to the menu.\n  ironroad --scene TruckSelection",
         objs))
+
+
+# --- the records --------------------------------------------------------------------------------
+
+# The columns of the records table: cell name, heading, right edge (the name column: left edge).
+RECORD_COLUMNS = [("name", "TANK", -17.8), ("best", "BEST NM", -5.0),
+                  ("distance", "DRIVEN NM", 2.0), ("runs", "RUNS", 6.2),
+                  ("destroyed", "DESTROYED", 11.2), ("cash", "CASH", 18.6)]
+
+
+def records_row(name, y, colour):
+    """One row of the table; RecordsScreen fills its cells by name."""
+    cells = []
+    for cell, _heading, x in RECORD_COLUMNS:
+        if cell == "name":
+            cells.append(text(cell, [x, 0, 0], "", 1.25, colour, anchor="middleLeft"))
+        else:
+            cells.append(text(cell, [x, 0, 0], "0", 1.45, colour, anchor="middleRight"))
+    return empty(name, [0, y, 0], layer=UI_LAYER, children=cells)
+
+
+def build_records():
+    objs = menu_view()
+    objs.append(sounds([("buttonclick", "snd_btnclick", 1)]))
+    rows = [records_row(f"row{i}", 3.4 - 2.8 * i, FONT_WHITE) for i in range(len(VEHICLES))]
+    rows.append(records_row("total", 3.4 - 2.8 * len(VEHICLES) - 0.8, GOLD))
+    headings = [text(f"head_{cell}", [x, 6.4, 0], heading, 0.72, GREY_TEXT,
+                     anchor="middleLeft" if cell == "name" else "middleRight")
+                for cell, heading, x in RECORD_COLUMNS]
+    table = quad("table", [0, -0.9, 1], 39, 19.5, "materials/screens/popup", children=[
+        empty("rows", [0, 0.9, -0.3], layer=UI_LAYER, children=headings + rows + [
+            quad("rule", [0, 3.4 - 2.8 * len(VEHICLES) + 0.9, 0.1], 36.4, 0.08,
+                 "materials/gameplay/glow")]),
+    ])
+    table.children[0].children[-1].comps[0]["MeshRenderer"].update(
+        {"useColor": True, "color": "#f2c230"})
+    gui_kids = [
+        gui_camera(),
+        text("titleShadow", [0.18, 11.62, 0.1], "RECORDS", 2.6, [0.05, 0.05, 0.07]),
+        text("title", [0, 11.8, 0], "RECORDS", 2.6, GOLD),
+        table,
+        button("btnBack", [-14.6, -12.2, 0], 8, 2.7, "grey", "BACK", 1.15, anchored=True),
+        text("hint", [0, -13.2, 0], "Esc: back", 0.75, GREY_TEXT, bold=False),
+        loading_veil(),
+    ]
+    objs.append("The interface, drawn by camGUI over the 3D view (layer 5).")
+    objs.append(empty("GUI", [1000, 0, 0], children=gui_kids))
+    objs.append(input_objects())
+    table_rows = "GUI/table/rows/"
+    objs.append(Obj("records", comps=[{"RecordsScreen": {
+        "allColliders": [{"ref": "GUI/btnBack"}],
+        "rows": [{"ref": table_rows + f"row{i}"} for i in range(len(VEHICLES))]
+                + [{"ref": table_rows + "total"}],
+        "goLoading": {"ref": "GUI/loading"}, "auClick": {"ref": "sounds/buttonclick"},
+        "navigator": {"ref": "Input"}}}]))
+    write("scenes/Records.yaml", scene_text(
+        "The player's records per tank and in all: best distance, distance driven, runs, enemies\n"
+        "destroyed, cash earned; back returns to the menu.\n  ironroad --scene Records", objs))
 
 
 def build_loading():
@@ -618,6 +686,7 @@ if __name__ == "__main__":
     build_splash()
     build_main_menu()
     build_truck_selection()
+    build_records()
     build_loading()
     build_change_effect()
     build_controls_panel()
