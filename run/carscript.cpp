@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/Controls.h"
-#include "core/Rumble.h"
 #include "core/Options.h"
+#include "core/Rumble.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "core/StoredCounters.h"
