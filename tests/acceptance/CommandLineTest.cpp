@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -138,7 +139,9 @@ TEST(CommandLine, BadSceneFileNamesFileLineAndColumn) {
 // naming the file, never read as empty, read for ever or waited on, never a silent exit 0.
 TEST(CommandLine, UnusableFilesAreRefusedWithALineNamingThem) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "ironroad-cli-files";
+    // One folder per process: suites of other checkouts run beside this one.
+    const fs::path root =
+        fs::temp_directory_path() / ("ironroad-cli-files-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "scenes" / "Folder.yaml");
     fs::create_directories(root / "resources");
