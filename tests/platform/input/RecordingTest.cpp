@@ -118,6 +118,45 @@ TEST(Recording, ATiltChangingEveryFrameComesBackExactly) {
     EXPECT_EQ(play(std::make_unique<ReplaySource>(back.frames), 220), live);
 }
 
+// A source that acts on the world during its poll (the autoplay pressing a HUD button) tells the
+// recording, which keeps the act with its frame; a replay does it again before the frame's input.
+class ActingSource : public InputSource {
+  public:
+    RecordingSource* recording = nullptr;
+    void poll(std::int64_t frame, InputFrame& out) override {
+        if (frame == 4 || frame == 9) recording->note(1, "Popup/popup_saveme/btnSaveMeOk");
+        if (frame == 5) recording->note(2, "");
+        if (frame == 9) out.events.push_back(InputEvent::keyChange(Key::Space, true));
+    }
+};
+
+TEST(Recording, ActsToldDuringAPollAreKeptWithTheirFrameAndDoneAgain) {
+    Recording rec;
+    rec.scene = "GamePlay";
+    auto acting = std::make_unique<ActingSource>();
+    ActingSource* inner = acting.get();
+    auto source = std::make_unique<RecordingSource>(std::move(acting), rec);
+    inner->recording = source.get();
+    play(std::move(source), 12);
+    Recording back;
+    ASSERT_EQ(decodeRecording(encodeRecording(rec), back), "");
+    std::vector<std::string> done;
+    World world(WorldConfig{".", 1, 0.02f});
+    InputSystem input(world,
+                      std::make_unique<ReplaySource>(back.frames, [&](const DriverAction& a) {
+                          done.push_back(std::to_string(world.frameCount()) + ":" +
+                                         std::to_string(a.kind) + ":" + a.target);
+                      }));
+    bool spaceAt9 = false;
+    for (int f = 0; f < 12; ++f) {
+        world.step();
+        if (f == 9) spaceAt9 = input.key(Key::Space);
+    }
+    EXPECT_EQ(done, (std::vector<std::string>{"4:1:Popup/popup_saveme/btnSaveMeOk",
+                                              "5:2:", "9:1:Popup/popup_saveme/btnSaveMeOk"}));
+    EXPECT_TRUE(spaceAt9);
+}
+
 std::string withBody(std::string file, const std::function<void(std::string&)>& change) {
     std::string_view body;
     std::string why;
