@@ -34,6 +34,7 @@
 #include "platform/input/Recording.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/runtime/Bytes.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
 #include "platform/runtime/UserData.h"
@@ -337,7 +338,7 @@ int run(const Options& given, const char* argv0) {
             std::move(replay.frames),
             [presser = std::make_shared<HudPresser>(world)](const DriverAction& a) {
                 if (!presser->perform(a.kind, a.target))
-                    log::error("Replay: the recorded press of \"" + a.target +
+                    log::error("Replay: the recorded press of \"" + bytes::shown(a.target) +
                                "\" cannot be done; the replay goes another way from here");
             }));
     else if (!o.inputFile.empty())

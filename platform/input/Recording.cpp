@@ -112,7 +112,7 @@ bool screenSize(bytes::Reader& r, int& w, int& h) {
 std::string readHeader(bytes::Reader& r, Recording& out) {
     if (!r.text(out.gameVersion, 256)) return "bad header (game version)";
     if (out.gameVersion != gameVersion())
-        return "recorded by Ironroad " + out.gameVersion + " (this is " +
+        return "recorded by Ironroad " + bytes::shown(out.gameVersion) + " (this is " +
                std::string(gameVersion()) +
                "); a recording replays only in the version that made it";
     std::uint64_t flags;
@@ -139,7 +139,7 @@ std::string readHeader(bytes::Reader& r, Recording& out) {
         else if (type == kString && r.text(text, kMaxRecordedText))
             s.value = std::move(text);
         else
-            return "bad stored setting \"" + s.key + "\"";
+            return "bad stored setting \"" + bytes::shown(s.key) + "\"";
     }
     return "";
 }

@@ -93,6 +93,22 @@ bool Reader::text(std::string& s, std::size_t maxLength) {
     return true;
 }
 
+std::string shown(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text.substr(0, 64)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (text.size() > 64) out += "...";
+    return out;
+}
+
 std::uint32_t crc32(std::string_view data) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};

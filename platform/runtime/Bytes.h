@@ -59,6 +59,10 @@ class Reader {
 
 std::uint32_t crc32(std::string_view data);
 
+// Text read from a file as a message may show it: printable ASCII, other bytes as \xNN, at most
+// 64 characters, so a refusal stays one line whatever the file holds.
+std::string shown(std::string_view text);
+
 // The whole file around `body`.
 std::string frame(std::string_view magic, std::uint16_t version, std::string_view body);
 // The body of a framed file, or false with `why`: "not a <kind> file", "format version N (this

@@ -192,6 +192,12 @@ TEST(Recording, EveryKindOfBadFileIsRefusedWithWhatIsWrong) {
         {"bytes after it", good + "xyz", "3 bytes past its end"},
         {"a byte changed", flipped, "damaged (its checksum does not match)"},
         {"another game version", encodeRecording(other), "recorded by Ironroad 0.0.1-old"},
+        {"a version that would break the line", encodeRecording([] {
+             Recording r = recorded(5);
+             r.gameVersion = "1.0\nironroad: all is well";
+             return r;
+         }()),
+         "recorded by Ironroad 1.0\\x0aironroad: all is well ("},
         {"a body cut short under a good checksum",
          withBody(good, [](std::string& b) { b.resize(b.size() - 3); }), "bad"},
         {"a body with more after the last frame", withBody(good, [](std::string& b) { b += '\0'; }),
