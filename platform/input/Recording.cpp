@@ -160,7 +160,7 @@ std::string readFrames(bytes::Reader& r, Recording& out) {
         std::uint64_t skipped;
         std::uint8_t mask;
         if (!r.varint(skipped) || skipped >= frames - static_cast<std::uint64_t>(previous + 1) ||
-            !r.u8(mask) || (mask & ~kKnownMask) || mask == 0 ||
+            !r.u8(mask) || (mask & ~kKnownMask) ||
             ((mask & kTiltGone) && (mask & (kTiltX | kTiltY | kTiltZ))))
             return "bad frame after frame " + std::to_string(previous);
         f.frame = previous + 1 + static_cast<std::int64_t>(skipped);
@@ -240,9 +240,11 @@ std::string encodeRecording(const Recording& rec) {
         previous = f.frame;
         std::uint8_t mask = f.events.empty() ? 0 : kEvents;
         if (f.tiltChanged && !f.tilt) mask |= kTiltGone;
-        if (f.tiltChanged && f.tilt)
+        if (f.tiltChanged && f.tilt) {
             for (int axis = 0; axis < 3; ++axis)
                 if (!tilt || (*tilt)[axis] != (*f.tilt)[axis]) mask |= kTiltX << axis;
+            if (!(mask & (kTiltX | kTiltY | kTiltZ))) mask |= kTiltX;  // set again, unchanged
+        }
         if (f.screenChanged) mask |= kScreen;
         if (!f.actions.empty()) mask |= kActions;
         w.u8(mask);
