@@ -3,6 +3,8 @@
 // the intro is over, where the option asks for it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,7 +92,11 @@ TEST(GhostPath, AKeptRunReadsBackAndABadFileIsRefusedWithWhatIsWrong) {
 }
 
 struct GhostRig : ScreenRig {
-    fs::path folder = fs::temp_directory_path() / "ironroad-ghost-test";
+    // One folder per test: ctest runs them side by side.
+    fs::path folder = fs::temp_directory_path() /
+                      (std::string("ironroad-ghost-") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                       std::to_string(::getpid()));
     explicit GhostRig(bool ghostOn = true) {
         fs::remove_all(folder);
         fs::create_directories(folder);

@@ -3,6 +3,8 @@
 // its own refusal.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,7 +296,8 @@ TEST(Recording, CountsBeyondTheFileAreRefusedBeforeTheyAreBelieved) {
 
 TEST(Recording, FilesAreReadOnlyWhenRegularAndNamedInTheRefusal) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "ironroad-recording-test";
+    const fs::path dir =
+        fs::temp_directory_path() / ("ironroad-recording-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string file = (dir / "run.irrec").string();
