@@ -279,25 +279,11 @@ SceneObject* Autoplay::button(SceneObject* panel, std::string_view name) const {
 }
 
 bool Autoplay::press(SceneObject* b) {
-    if (!b || !b->activeInHierarchy() || pressedSlot_ >= 0) return false;
-    auto* client = b->getComponent<ObserverCollider>();
-    if (!client || !client->isActiveAndEnabled()) return false;
-    DragObserver* dispatcher = DragObserver::cached();
-    if (!dispatcher || &dispatcher->world() != &world_)
-        dispatcher = world_.findComponent<DragObserver>();
-    if (!dispatcher) return false;
-    const int slot = dispatcher->pressClient(*client);
-    if (slot < 0) return false;
-    pressedOn_ = dispatcher;
-    pressedSlot_ = slot;
-    return true;
+    return presser_.press(b);
 }
 
 void Autoplay::releasePress() {
-    if (pressedSlot_ < 0) return;
-    if (DragObserver* d = pressedOn_.get()) d->releaseClient(pressedSlot_);
-    pressedOn_ = nullptr;
-    pressedSlot_ = -1;
+    presser_.release();
 }
 
 void Autoplay::answerSaveMe() {
@@ -343,13 +329,7 @@ void Autoplay::restartWhenOver(InputFrame&) {
     }
     overFor_ = 0;
     ++restarts_;
-    // As the game-over panel's restart button does; a scene without that panel reloads itself.
-    static const Name kRestart("Restart");
-    SceneObject* hud = world_.find("scriptObject");
-    if (!hud || hud->sendMessage(kRestart, {}, Receiver::Optional) == 0) {
-        RunState::current().isGameOver = false;
-        world_.loadScene(world_.sceneName());
-    }
+    presser_.restart();
 }
 
 void Autoplay::poll(std::int64_t frame, InputFrame& out) {

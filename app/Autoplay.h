@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/HudPresser.h"
 #include "platform/input/InputSource.h"
 #include "platform/runtime/Handle.h"
 
@@ -71,6 +72,8 @@ class Autoplay : public InputSource {
     int restarts() const { return restarts_; }
     int stormsBought() const { return storms_; }
     int saveMesPaid() const { return saveMesPaid_; }
+    // Its presses and restarts, which a recording must keep besides its input.
+    HudPresser& presser() { return presser_; }
 
   private:
     struct Obstacle {
@@ -111,6 +114,7 @@ class Autoplay : public InputSource {
     SceneObject* button(SceneObject* panel, std::string_view name) const;
 
     World& world_;
+    HudPresser presser_{world_};
     std::unique_ptr<InputSource> inner_;
     ObjectRef vehicle_, gun_, launcher_;
     float vehicleHalfWidth_ = kDefaultHalfWidth;
@@ -124,8 +128,6 @@ class Autoplay : public InputSource {
     double menuPressAt_ = -1e9;
     float overFor_ = 0;
     int bursts_ = 0, launches_ = 0, restarts_ = 0, storms_ = 0, saveMesPaid_ = 0;
-    Ref<DragObserver> pressedOn_;  // the dispatcher holding the autoplay's press
-    int pressedSlot_ = -1;
     bool answered_ = false;  // the save-me popup shown now was answered: wait until it goes
     std::int64_t collectedAt_ = -1;
     bool hasTarget_ = false;

@@ -38,6 +38,9 @@ std::string usage() {
            "  --screenshot FILE     write a PNG of frame --at-frame N, then exit\n"
            "  --at-frame N          the frame for --screenshot (default 60)\n"
            "  --autoplay            a built-in driver plays the run\n"
+           "  --record FILE         write the recording of this run (its seed and input)\n"
+           "  --replay FILE         play a recording back, frame for frame (its seed, scene,\n"
+           "                        frame time, settings and input; nothing is saved)\n"
            "  --window WxH          window size (default 1280x720)\n"
            "  --fullscreen          start in desktop fullscreen (F11, Alt+Enter toggle; default:\n"
            "                        the stored option)\n"
@@ -51,8 +54,9 @@ std::string usage() {
            "  --version             print 'ironroad VERSION' and exit\n"
            "  --help                this text\n"
            "\n"
-           "--input must be a regular file of at most 64 MB; --trace and --screenshot files that\n"
-           "cannot be written are refused at start.\n"
+           "--input must be a regular file of at most 64 MB; --trace, --screenshot and --record\n"
+           "files that cannot be written are refused at start. A recording of another version or\n"
+           "a damaged one is refused with exit status 2.\n"
            "SIGINT (Ctrl+C) or SIGTERM ends a run at the end of its frame, saved as at quit, the\n"
            "trace complete; a second one ends it at once.\n"
            "exit status: 0 done; 1 the run or an output failed; 2 a bad command line or input\n"
@@ -92,6 +96,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         {"--input", text(o.inputFile, "--input")},
         {"--trace", text(o.traceFile, "--trace")},
         {"--screenshot", text(o.screenshotFile, "--screenshot")},
+        {"--record", text(o.recordFile, "--record")},
+        {"--replay", text(o.replayFile, "--replay")},
         {"--content", text(o.contentDir, "--content")},
         {"--dt",
          [&o](const std::string& v) -> std::string {
@@ -173,6 +179,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.atFrame && o.screenshotFile.empty()) r.error = "--at-frame goes with --screenshot";
     if (o.headless && !o.screenshotFile.empty()) r.error = "--screenshot needs a window";
+    if (!o.replayFile.empty() && (!o.inputFile.empty() || o.autoplay || o.seedGiven ||
+                                  !o.scene.empty() || o.dt != 0.02f || !o.recordFile.empty()))
+        r.error =
+            "--replay plays the recording's own seed, scene, frame time and input: it goes with "
+            "none of --input, --autoplay, --seed, --scene, --dt and --record";
     return r;
 }
 

@@ -19,6 +19,8 @@ struct Options {
     std::string inputFile;
     std::string traceFile;
     std::string screenshotFile;
+    std::string recordFile;  // --record: the run's recording is written here
+    std::string replayFile;  // --replay: a recording played back
     std::optional<long long> atFrame;
     bool autoplay = false;
     int windowWidth = 1280;

@@ -2,6 +2,7 @@
 // frame loop (headless: as fast as it goes; in a window: paced by the display).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,11 +15,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/ContentLookup.h"
+#include "app/HudPresser.h"
 #include "app/WindowLoop.h"
 #include "core/CommonFunctions.h"
 #include "platform/audio/AudioSystem.h"
@@ -29,15 +32,19 @@
 #include "platform/backends/sdl/SdlInput.h"
 #include "platform/backends/sdl/SdlServices.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Recording.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderHooks.h"
+#include "platform/runtime/Bytes.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Trace.h"
+#include "platform/runtime/UserData.h"
 #include "platform/runtime/World.h"
 #include "platform/services/App.h"
 #include "platform/services/MainThreadQueue.h"
 #include "platform/services/Social.h"
 #include "platform/services/StandInAds.h"
+#include "platform/settings/CachedSettings.h"
 #include "platform/settings/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "screens/OptionsUI.h"
@@ -76,7 +83,54 @@ struct Outputs {
     std::string tracePath;
     bool traceFailed = false;
     bool stdoutFailed = false;
+    // --record: the run's recording, kept in memory and written at the end.
+    std::unique_ptr<Recording> recording;
 };
+
+// The source the run reads, recorded on its way in when --record asks for it.
+std::unique_ptr<InputSource> recorded(Outputs& out, std::unique_ptr<InputSource> source) {
+    if (!out.recording) return source;
+    auto* autoplay = dynamic_cast<Autoplay*>(source.get());
+    auto rec = std::make_unique<RecordingSource>(std::move(source), *out.recording);
+    // Its button presses reach the run without passing through the input system.
+    if (autoplay)
+        autoplay->presser().setListener(
+            [r = rec.get()](std::uint8_t act, const std::string& target) { r->note(act, target); });
+    return rec;
+}
+
+// What a recording fixes about its run, taken over by the replay.
+void replayFrom(const Recording& rec, Options& o) {
+    o.seed = rec.seed;
+    o.seedGiven = true;
+    o.scene = rec.scene;
+    o.dt = rec.frameSeconds;
+    o.windowWidth = rec.screenWidth;
+    o.windowHeight = rec.screenHeight;
+    o.adsReady = rec.adsReady;
+    o.frames = o.frames ? std::min<long long>(*o.frames, rec.frameCount) : rec.frameCount;
+}
+
+// A replay runs on the settings its recording started with, in memory: it neither reads nor
+// changes the player's own.
+std::unique_ptr<Settings> replaySettings(const Recording& rec) {
+    std::unique_ptr<Settings> s = makeMemorySettings();
+    for (const StoredSetting& v : rec.settings) {
+        if (const auto* i = std::get_if<std::int32_t>(&v.value))
+            s->setInt(v.key, *i);
+        else if (const auto* f = std::get_if<float>(&v.value))
+            s->setFloat(v.key, *f);
+        else
+            s->setString(v.key, std::get<std::string>(v.value));
+    }
+    return s;
+}
+
+void recordSettings(const Settings& store, Recording& rec) {
+    const auto* cached = dynamic_cast<const CachedSettings*>(&store);
+    if (!cached) return;
+    for (const auto& [key, value] : cached->allValues()) rec.settings.push_back({key, value});
+}
 
 void traceWriteFailed(Outputs& out) {
     if (out.traceFailed) return;
@@ -177,14 +231,15 @@ int runWindow(const Options& o, World& world, Outputs& out, InputSystem& input) 
     SdlServices services(loop.sdlWindow());
     App::setBackend(&services);
     SdlInput* sdlInput = nullptr;
-    if (o.inputFile.empty()) {  // a script drives a window run just as it drives a headless one
+    // A script or a recording drives a window run just as it drives a headless one.
+    if (o.inputFile.empty() && o.replayFile.empty()) {
         auto source = std::make_unique<SdlInput>(
             loop.sdlWindow(), world.config().contentRoot + "/resources/gamecontrollerdb.txt");
         sdlInput = source.get();
         if (o.autoplay)  // the window's keys and touches still reach the game
-            input.setSource(std::make_unique<Autoplay>(world, std::move(source)));
+            input.setSource(recorded(out, std::make_unique<Autoplay>(world, std::move(source))));
         else
-            input.setSource(std::move(source));
+            input.setSource(recorded(out, std::move(source)));
     }
     loop.setEventSink([sdlInput](const SDL_Event& e) {
         if (sdlInput) sdlInput->handle(e);
@@ -197,8 +252,21 @@ int runWindow(const Options& o, World& world, Outputs& out, InputSystem& input) 
     return ok ? code : 1;
 }
 
-int run(const Options& o, const char* argv0) {
+int run(const Options& given, const char* argv0) {
+    Options o = given;
+    Recording replay;
+    if (!o.replayFile.empty()) {
+        if (std::string e = loadRecording(o.replayFile, replay); !e.empty()) {
+            std::fprintf(stderr, "ironroad: --replay %s\n", e.c_str());
+            return 2;
+        }
+        replayFrom(replay, o);
+    }
     Outputs out;
+    if (!o.recordFile.empty()) {
+        if (!outputWritable(o.recordFile, "--record")) return 1;
+        out.recording = std::make_unique<Recording>();
+    }
     if (!o.traceFile.empty()) {
         if (!outputWritable(o.traceFile, "--trace")) return 1;
         out.tracePath = o.traceFile;
@@ -218,8 +286,14 @@ int run(const Options& o, const char* argv0) {
             return 2;
         }
     }
-    std::string dataDir = settingsDataDir(o.dataDir);
-    std::unique_ptr<Settings> settings = openSqliteSettings(dataDir + "/settings.db");
+    std::unique_ptr<Settings> settings;
+    if (o.replayFile.empty()) {
+        std::string dataDir = settingsDataDir(o.dataDir);
+        settings = openSqliteSettings(dataDir + "/settings.db");
+        setUserDataFolder(dataDir);
+    } else {
+        settings = replaySettings(replay);
+    }
     Settings::setCurrent(settings.get());
     OptionsUI::applySound();  // the player's levels, before any sound starts
 
@@ -236,11 +310,21 @@ int run(const Options& o, const char* argv0) {
     World world(WorldConfig{content.dir, seed, o.dt});
     InputSystem input(world);  // first: input starts the frame
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
-    if (!o.inputFile.empty())
-        input.setSource(
-            std::make_unique<ScriptedInput>(std::move(script), o.windowWidth, o.windowHeight));
+    if (!o.replayFile.empty())
+        input.setSource(std::make_unique<ReplaySource>(
+            std::move(replay.frames),
+            [presser = std::make_shared<HudPresser>(world)](const DriverAction& a) {
+                if (!presser->perform(a.kind, a.target))
+                    log::error("Replay: the recorded press of \"" + bytes::shown(a.target) +
+                               "\" cannot be done; the replay goes another way from here");
+            }));
+    else if (!o.inputFile.empty())
+        input.setSource(recorded(out, std::make_unique<ScriptedInput>(
+                                          std::move(script), o.windowWidth, o.windowHeight)));
     else if (o.autoplay)
-        input.setSource(std::make_unique<Autoplay>(world));
+        input.setSource(recorded(out, std::make_unique<Autoplay>(world)));
+    else
+        input.setSource(recorded(out, nullptr));
     MainThreadQueue mainThread(world);  // right after input: reports arrive before any hook
     NullServices headlessServices;
     App::setBackend(&headlessServices);
@@ -266,6 +350,15 @@ int run(const Options& o, const char* argv0) {
     headlessServices.setScreenSize(o.windowWidth, o.windowHeight);
 
     std::string scene = o.scene.empty() ? firstScene(world) : o.scene;
+    if (Recording* rec = out.recording.get()) {
+        rec->scene = scene;
+        rec->seed = seed;
+        rec->frameSeconds = o.dt;
+        rec->screenWidth = o.windowWidth;
+        rec->screenHeight = o.windowHeight;
+        rec->adsReady = o.adsReady;
+        recordSettings(*settings, *rec);
+    }
     std::string error;
     if (!world.loadSceneNow(scene, &error)) {
         std::fprintf(stderr, "ironroad: %s\n", error.c_str());
@@ -273,6 +366,13 @@ int run(const Options& o, const char* argv0) {
     }
 
     int code = o.headless ? runHeadless(o, world, out) : runWindow(o, world, out, input);
+    input.setSource(nullptr);  // the autoplay reads the world: it goes first
+    if (out.recording) {
+        if (std::string e = saveRecording(o.recordFile, *out.recording); !e.empty()) {
+            std::fprintf(stderr, "ironroad: --record %s\n", e.c_str());
+            if (code == 0) code = 1;
+        }
+    }
     App::setBackend(nullptr);
     Social::setBackend(nullptr);
     CommonFunctions::resetAds();  // the ad objects go before their networks
@@ -286,6 +386,7 @@ int run(const Options& o, const char* argv0) {
         if (out.trace.fail()) traceWriteFailed(out);
     }
     Settings::setCurrent(nullptr);
+    setUserDataFolder("");
     if (code == 0 && out.traceFailed) code = 1;
     return code;
 }

@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      SECONDS per target (default 60); TARGET: scene,
 #                                              input_script, command_line, settings, font,
-#                                              wav, png, sprite_asset (default all)
+#                                              wav, png, sprite_asset, recording (default all)
 #
 #   IRONROAD_FUZZ_BUILD=DIR   build folder (default build/fuzz)
 #   IRONROAD_FUZZ_FORK=N      N fuzzing processes per target (libFuzzer -fork), for long runs
@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings font wav png sprite_asset)
+[ ${#targets[@]} -eq 0 ] && targets=(scene input_script command_line settings font wav png sprite_asset recording)
 build=${IRONROAD_FUZZ_BUILD:-build/fuzz}
 fork=${IRONROAD_FUZZ_FORK:-0}
 
@@ -113,6 +113,7 @@ for t in "${targets[@]}"; do
             seeds+=("$build/seeds/sprite_asset")
             args+=(-max_len=4096 -timeout=2)
             ;;
+        recording) args+=(-max_len=8192 -timeout=2) ;;
         *) args+=(-max_len=4096) ;;
     esac
     [ "$fork" -gt 0 ] && args+=("-fork=$fork" -ignore_crashes=0)

@@ -37,6 +37,8 @@ class CachedSettings : public Settings {
 
     // A sum clamped to the range of a stored int.
     static std::int32_t saturated(std::int64_t sum);
+    // Every key with its value as stored (a recording keeps the settings its run started with).
+    const Values& allValues() const { return values_; }
 
   protected:
     const Values& values() const { return values_; }

@@ -186,6 +186,9 @@ def build():
         {"GameplayUI": hud.hud_fields()}, "DesktopFireControls"],
         comment="Creates the road and the vehicle, fills the road ahead, and runs the HUD and\n"
                 "the run's keys."))
+    objs.append(Obj("ghost", comps=["GhostRun"],
+                    comment="The ghost of the vehicle's best run: drawn beside the player when the\n"
+                            "ghost option is on, never touching the run."))
     objs.append(player_explosion())
     objs.append("The HUD and its popups (hud.py).")
     objs.extend(hud.objects())
