@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -413,10 +414,14 @@ void World::runStarts() {
     for (int guard = 0; !pendingStart_.empty() && guard < 64; ++guard) {
         startBatch_.swap(pendingStart_);
         pendingStart_.clear();
-        std::stable_sort(startBatch_.begin(), startBatch_.end(),
-                         [](const Component* a, const Component* b) {
-                             return a->class_->startOrder() < b->class_->startOrder();
-                         });
+        // In class order, creation order within a class: sorted on (order, place) in a kept
+        // buffer, as a stable sort's own buffer would be one allocation per spawn.
+        thread_local std::vector<std::tuple<int, std::size_t, Component*>> keys;
+        keys.clear();
+        for (std::size_t i = 0; i < startBatch_.size(); ++i)
+            keys.emplace_back(startBatch_[i]->class_->startOrder(), i, startBatch_[i]);
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < keys.size(); ++i) startBatch_[i] = std::get<2>(keys[i]);
         for (Component* c : startBatch_) {
             c->startQueued_ = false;
             if (c->destroyed_ || !c->live_ || c->started_) continue;
