@@ -60,28 +60,31 @@ std::size_t frameClass(std::size_t bytes) {
 }
 }  // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kReuseFrames = false;  // the sanitizer sees use after free only in fresh blocks
+#else
+constexpr bool kReuseFrames = true;
+#endif
+
 void* allocateRoutineFrame(std::size_t bytes) {
     const std::size_t k = frameClass(bytes);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer sees use after free only in fresh blocks
-    if (k < kFrameClasses)
+    if (kReuseFrames && k < kFrameClasses)
         if (FreeFrame* f = t_frames.heads[k]) {
             t_frames.heads[k] = f->next;
             return f;
         }
-#endif
-    return ::operator new(k* kFrameGrain);
+    const std::size_t rounded = k * kFrameGrain;
+    return ::operator new(rounded);
 }
 
 void freeRoutineFrame(void* frame, std::size_t bytes) noexcept {
     const std::size_t k = frameClass(bytes);
-#ifndef __SANITIZE_ADDRESS__
-    if (k < kFrameClasses) {
+    if (kReuseFrames && k < kFrameClasses) {
         auto* f = static_cast<FreeFrame*>(frame);
         f->next = t_frames.heads[k];
         t_frames.heads[k] = f;
         return;
     }
-#endif
     ::operator delete(frame);
 }
 
