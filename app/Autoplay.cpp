@@ -105,12 +105,15 @@ void Autoplay::collect() {
     targets_.clear();
     pickups_.clear();
     SceneObject* car = vehicle_.get();
-    for (const char* tag : {"tagCash", "tagAmmos"})
-        for (SceneObject* o : world_.findAllWithTag(tag)) {
+    for (const char* tag : {"tagCash", "tagAmmos"}) {
+        world_.findAllWithTag(tag, tagged_);
+        for (SceneObject* o : tagged_) {
             const auto [lo, hi] = acrossOf(*o, kPickupMargin);
             pickups_.push_back({o, lo, hi, false});
         }
-    for (SceneObject* o : world_.findAllWithTag("tagObstacles")) {
+    }
+    world_.findAllWithTag("tagObstacles", tagged_);
+    for (SceneObject* o : tagged_) {
         if (car && o->isChildOf(car)) continue;
         const Vec3 p = o->position();
         const Bounds b = renderedBounds(*o);

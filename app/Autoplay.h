@@ -121,7 +121,8 @@ class Autoplay : public InputSource {
     std::vector<Obstacle> obstacles_;
     std::vector<Near> near_;
     std::vector<Mark> targets_, pickups_;
-    float clock_ = 0;  // unscaled seconds since the first poll
+    std::vector<SceneObject*> tagged_;  // scratch of each frame's tag queries
+    float clock_ = 0;                   // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;
     bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false, menuKeyHeld_ = false;
     static constexpr double kMenuPressSeconds = 1;

@@ -127,7 +127,10 @@ void BM_FrameWithProjectilesInFlight(benchmark::State& state) {
     long long firstHalf = 0, halfFrames = 0;
     for (auto _ : state) {
         const long long before = g_allocations.load();
-        rig.world.step();
+        {
+            const AllocationTrace trace;
+            rig.world.step();
+        }
         allocs += g_allocations.load() - before;
         flying += inFlight(rig.world);
         if (++frames == state.max_iterations / 2) {
@@ -255,7 +258,10 @@ void BM_CombatFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const long long before = g_allocations.load();
-        rig.world.step();
+        {
+            const AllocationTrace trace;
+            rig.world.step();
+        }
         allocs += g_allocations.load() - before;
         flying += named(rig.world, "playerbullet");
         enemyFlying += named(rig.world, "enemybullet") + named(rig.world, "enemygrenade") +

@@ -85,7 +85,10 @@ static void BM_GamePlayFrame(benchmark::State& state) {
             const bool steadyBefore = drivingSteadily(run.world);
             const long long before = g_allocations.load();
             const auto start = std::chrono::steady_clock::now();
-            run.world.step();
+            {
+                const AllocationTrace trace;
+                run.world.step();
+            }
             const auto end = std::chrono::steady_clock::now();
             if (steadyBefore && drivingSteadily(run.world)) {
                 allocations += g_allocations.load() - before;

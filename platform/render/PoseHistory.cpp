@@ -16,10 +16,21 @@ PoseHistory::Pose PoseHistory::read(const SceneObject& o) {
     return {o.position(), o.rotation(), o.lossyScale()};
 }
 
+Mat4 PoseHistory::compose(const Pose& p) {
+    return glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+           glm::scale(Mat4(1.0f), p.scale);
+}
+
+void PoseHistory::settle() {
+    still_ = compose(current_);
+    isStill_ = true;
+}
+
 void PoseHistory::snap(const SceneObject& o) {
     current_ = previous_ = read(o);
     version_ = o.placementVersion();
     valid_ = true;
+    settle();
 }
 
 void PoseHistory::advance(const SceneObject& o) {
@@ -28,17 +39,25 @@ void PoseHistory::advance(const SceneObject& o) {
         return;
     }
     previous_ = current_;
-    if (o.placementVersion() == version_) return;  // unmoved: no matrix work
+    if (o.placementVersion() == version_) {  // unmoved: no matrix work
+        if (!isStill_) settle();
+        return;
+    }
     version_ = o.placementVersion();
     current_ = read(o);
-    if (glm::length(current_.position - previous_.position) > kTeleport) previous_ = current_;
+    isStill_ = false;
+    if (glm::length(current_.position - previous_.position) > kTeleport) {
+        previous_ = current_;
+        settle();
+    }
 }
 
 Mat4 PoseHistory::at(float alpha) const {
+    if (isStill_) return still_;
     Vec3 p = glm::mix(previous_.position, current_.position, alpha);
     Quat q = glm::slerp(previous_.rotation, current_.rotation, alpha);
     Vec3 s = glm::mix(previous_.scale, current_.scale, alpha);
-    return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(Mat4(1.0f), s);
+    return compose({p, q, s});
 }
 
 }  // namespace ir

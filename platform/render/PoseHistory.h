@@ -25,7 +25,12 @@ class PoseHistory {
         Vec3 scale{1};
     };
     static Pose read(const SceneObject& o);
+    static Mat4 compose(const Pose& p);
+    void settle();
     Pose previous_, current_;
+    // Most of a road stands still: its matrix is made once, when it comes to rest.
+    Mat4 still_{1.0f};
+    bool isStill_ = false;
     std::uint32_t version_ = 0;
     bool valid_ = false;
 };

@@ -11,6 +11,7 @@
 // phase. It ends with its owner: when the owning object is destroyed or deactivated, the
 // coroutine frame is destroyed at its current suspension point.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -21,11 +22,19 @@ struct RoutineRecord;
 RoutineRecord* runningRoutine();
 void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float seconds, bool frame);
 void routineThrew();
+// Coroutine frames come from per-size free lists, so a routine started every burst of a gun
+// allocates nothing once the first few have ended.
+void* allocateRoutineFrame(std::size_t bytes);
+void freeRoutineFrame(void* frame, std::size_t bytes) noexcept;
 }  // namespace detail
 
 class [[nodiscard]] Routine {
   public:
     struct promise_type {
+        static void* operator new(std::size_t bytes) { return detail::allocateRoutineFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            detail::freeRoutineFrame(frame, bytes);
+        }
         std::coroutine_handle<> continuation;
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

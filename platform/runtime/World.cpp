@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -39,6 +40,54 @@ void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float sec
     record->suspendedFrame = record->world->frameCount();
 }
 
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;  // frames up to 4 KiB are kept; larger ones are rare
+struct FreeFrame {
+    FreeFrame* next;
+};
+// Per thread: tests run worlds on their own threads.
+struct FrameLists {
+    FreeFrame* heads[kFrameClasses] = {};
+    ~FrameLists() {
+        for (FreeFrame*& h : heads)
+            while (h) ::operator delete(std::exchange(h, h->next));
+    }
+};
+thread_local FrameLists t_frames;
+std::size_t frameClass(std::size_t bytes) {
+    return (bytes + kFrameGrain - 1) / kFrameGrain;
+}
+}  // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kReuseFrames = false;  // the sanitizer sees use after free only in fresh blocks
+#else
+constexpr bool kReuseFrames = true;
+#endif
+
+void* allocateRoutineFrame(std::size_t bytes) {
+    const std::size_t k = frameClass(bytes);
+    if (kReuseFrames && k < kFrameClasses)
+        if (FreeFrame* f = t_frames.heads[k]) {
+            t_frames.heads[k] = f->next;
+            return f;
+        }
+    const std::size_t rounded = k * kFrameGrain;
+    return ::operator new(rounded);
+}
+
+void freeRoutineFrame(void* frame, std::size_t bytes) noexcept {
+    const std::size_t k = frameClass(bytes);
+    if (kReuseFrames && k < kFrameClasses) {
+        auto* f = static_cast<FreeFrame*>(frame);
+        f->next = t_frames.heads[k];
+        t_frames.heads[k] = f;
+        return;
+    }
+    ::operator delete(frame);
+}
+
 void routineThrew() {
     log::error("A routine ended with an exception" + (g_running && !g_running->name.empty()
                                                           ? " (" + g_running->name.str() + ")"
@@ -49,6 +98,9 @@ void routineThrew() {
 namespace {
 World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+std::uint64_t ownerKey(handles::Id id) {
+    return std::uint64_t{id.index} << 32 | id.generation;
+}
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)), previous_(g_current) {
@@ -66,6 +118,7 @@ World::~World() {
     reap();
     for (auto& r : routines_) r->root = Routine();
     routines_.clear();
+    spareRoutines_.clear();
     routinesByOwner_.clear();
     for (SceneObject* o : objects_) delete o;
     for (Subsystem* s : subsystems_) s->attachedTo_ = nullptr;
@@ -202,32 +255,35 @@ SceneObject* World::findIncludingInactive(std::string_view path) const {
     return nullptr;
 }
 
-static void collectTag(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out,
-                       bool firstOnly) {
+static void collectTag(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out) {
     if (o->destroyed() || !o->activeInHierarchy()) return;
-    if (o->tag() == tag) {
-        out.push_back(o);
-        if (firstOnly) return;
-    }
-    for (SceneObject* c : o->children()) {
-        collectTag(c, tag, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    if (o->tag() == tag) out.push_back(o);
+    for (SceneObject* c : o->children()) collectTag(c, tag, out);
+}
+
+static SceneObject* firstTagged(SceneObject* o, std::string_view tag) {
+    if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
+    if (o->tag() == tag) return o;
+    for (SceneObject* c : o->children())
+        if (SceneObject* f = firstTagged(c, tag)) return f;
+    return nullptr;
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    for (SceneObject* r : roots_) {
-        collectTag(r, tag, out, true);
-        if (!out.empty()) return out.front();
-    }
+    for (SceneObject* r : roots_)
+        if (SceneObject* f = firstTagged(r, tag)) return f;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* r : roots_) collectTag(r, tag, out, false);
+    findAllWithTag(tag, out);
     return out;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    out.clear();
+    for (SceneObject* r : roots_) collectTag(r, tag, out);
 }
 
 // --- components and activation ---
@@ -361,10 +417,14 @@ void World::runStarts() {
     for (int guard = 0; !pendingStart_.empty() && guard < 64; ++guard) {
         startBatch_.swap(pendingStart_);
         pendingStart_.clear();
-        std::stable_sort(startBatch_.begin(), startBatch_.end(),
-                         [](const Component* a, const Component* b) {
-                             return a->class_->startOrder() < b->class_->startOrder();
-                         });
+        // In class order, creation order within a class: sorted on (order, place) in a kept
+        // buffer, as a stable sort's own buffer would be one allocation per spawn.
+        thread_local std::vector<std::tuple<int, std::size_t, Component*>> keys;
+        keys.clear();
+        for (std::size_t i = 0; i < startBatch_.size(); ++i)
+            keys.emplace_back(startBatch_[i]->class_->startOrder(), i, startBatch_[i]);
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 0; i < keys.size(); ++i) startBatch_[i] = std::get<2>(keys[i]);
         for (Component* c : startBatch_) {
             c->startQueued_ = false;
             if (c->destroyed_ || !c->live_ || c->started_) continue;
@@ -468,6 +528,9 @@ void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
     stopRoutines(RuntimeKey{}, c, 0, Name(), true);
+    if (auto owned = routinesByOwner_.find(ownerKey(c.handle_));
+        owned != routinesByOwner_.end() && owned->second.empty())
+        routinesByOwner_.erase(owned);
     if (c.created_)
         if (auto fn = c.class_->hooks().destroy) fn(&c);
     handles::release(c.handle_);
@@ -537,11 +600,7 @@ void World::reap() {
     physicsHooks_.compact(&Component::physicsSlot_);
     guiHooks_.compact(&Component::guiSlot_);
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(routines_, [this](const std::unique_ptr<detail::RoutineRecord>& r) {
-        const bool drop = r->stopped && r.get() != detail::g_running;
-        if (drop) forgetRoutine(r.get());
-        return drop;
-    });
+    dropStoppedRoutines(detail::g_running);
     graveyard_.clear();
     for (SceneObject* o : objectGraveyard_) releaseObject(o);
     objectGraveyard_.clear();
@@ -628,10 +687,6 @@ void World::logMissingReceiver(RuntimeKey, const SceneObject& target, Name name)
 
 // --- routines ---
 
-static std::uint64_t ownerKey(handles::Id id) {
-    return std::uint64_t{id.index} << 32 | id.generation;
-}
-
 RoutineId World::startRoutine(RuntimeKey, Component& c, Routine r, Name name) {
     if (!r.valid() || c.destroyed_) return 0;
     if (!c.object_->activeInHierarchy_) {
@@ -639,7 +694,14 @@ RoutineId World::startRoutine(RuntimeKey, Component& c, Routine r, Name name) {
                    "\" is inactive");
         return 0;
     }
-    auto rec = std::make_unique<detail::RoutineRecord>();
+    std::unique_ptr<detail::RoutineRecord> rec;
+    if (spareRoutines_.empty()) {
+        rec = std::make_unique<detail::RoutineRecord>();
+    } else {
+        rec = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        *rec = detail::RoutineRecord();
+    }
     rec->id = nextRoutineId_++;
     rec->owner = Ref<Component>(&c);
     rec->name = name;
@@ -671,7 +733,8 @@ void World::forgetRoutine(const detail::RoutineRecord* r) {
     auto owned = routinesByOwner_.find(ownerKey(r->owner.id()));
     if (owned == routinesByOwner_.end()) return;
     std::erase(owned->second, r);
-    if (owned->second.empty()) routinesByOwner_.erase(owned);
+    // A live owner keeps its (empty) list: a gun starting a burst each second reuses it.
+    if (owned->second.empty() && !r->owner.get()) routinesByOwner_.erase(owned);
 }
 
 void World::runRoutines() {
@@ -690,10 +753,23 @@ void World::runRoutines() {
         detail::g_running = nullptr;
         if (r->root.done()) r->stopped = true;
     }
-    std::erase_if(routines_, [this](const std::unique_ptr<detail::RoutineRecord>& r) {
-        if (r->stopped) forgetRoutine(r.get());
-        return r->stopped;
-    });
+    dropStoppedRoutines(nullptr);
+}
+
+void World::dropStoppedRoutines(const detail::RoutineRecord* keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<detail::RoutineRecord>& r = routines_[i];
+        if (r->stopped && r.get() != keep) {
+            forgetRoutine(r.get());
+            r->root = Routine();
+            spareRoutines_.push_back(std::move(r));
+        } else {
+            if (kept != i) routines_[kept] = std::move(r);
+            ++kept;
+        }
+    }
+    routines_.resize(kept);
 }
 
 // --- scenes ---

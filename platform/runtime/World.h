@@ -94,6 +94,8 @@ class World {
     SceneObject* findIncludingInactive(std::string_view path) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The same into `out` (emptied first), keeping its storage: for a query made every frame.
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     template <class T>
@@ -212,6 +214,8 @@ class World {
     void runCalls();
     void runRoutines();
     void forgetRoutine(const detail::RoutineRecord* r);
+    // Ends the stopped routines but `keep` (the one running, if any); their records are reused.
+    void dropStoppedRoutines(const detail::RoutineRecord* keep);
     void endFrame();
     void destroyTree(SceneObject& o);
     void destroyComponentNow(Component& c);
@@ -248,6 +252,7 @@ class World {
     std::vector<std::size_t> dueCalls_;
     std::uint64_t callOrder_ = 0;
     std::vector<std::unique_ptr<detail::RoutineRecord>> routines_;
+    std::vector<std::unique_ptr<detail::RoutineRecord>> spareRoutines_;
     // Each component's routines (by handle), so that stopping them, which every deactivation
     // does, looks at that component's routines only.
     std::unordered_map<std::uint64_t, std::vector<detail::RoutineRecord*>> routinesByOwner_;

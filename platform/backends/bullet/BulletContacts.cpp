@@ -1,6 +1,7 @@
 // Contacts of one step: read from Bullet's manifolds, compared with the previous step's, and
 // delivered to the components of the objects concerned.
 #include <algorithm>
+#include <tuple>
 
 #include "platform/backends/bullet/BulletConvert.h"
 #include "platform/backends/bullet/BulletPhysicsWorld.h"
@@ -73,7 +74,8 @@ void BulletPhysicsWorld::collectContacts() {
                              : toGlm((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
                          toGlm(p.m_normalWorldOnB),
                          p.getDistance(),
-                         p.m_appliedImpulse};
+                         p.m_appliedImpulse,
+                         0};
             if (ea->order > eb->order) {
                 std::swap(r.a, r.b);
                 r.normal = -r.normal;
@@ -86,8 +88,10 @@ void BulletPhysicsWorld::collectContacts() {
     if (anyTrigger)
         for (auto& b : bodies_) sweepTriggers(*b);
 
-    std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
-        return std::pair(x.a->order, x.b->order) < std::pair(y.a->order, y.b->order);
+    for (std::size_t i = 0; i < raw_.size(); ++i) raw_[i].seq = i;
+    std::sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
+        return std::tuple(x.a->order, x.b->order, x.seq) <
+               std::tuple(y.a->order, y.b->order, y.seq);
     });
     current_.clear();
     points_.clear();
@@ -144,7 +148,7 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
     for (auto& [trigger, point] : sweep.hits) {
         for (ColliderEntry* part : b.parts) {
             if (!pairAllowed(*part, *trigger)) continue;
-            RawContact r{part, trigger, toGlm(point), Vec3(0.0f), 0.0f, 0.0f};
+            RawContact r{part, trigger, toGlm(point), Vec3(0.0f), 0.0f, 0.0f, 0};
             if (r.a->order > r.b->order) std::swap(r.a, r.b);
             raw_.push_back(r);
             break;

@@ -128,6 +128,7 @@ struct RawContact {
     Vec3 normal;  // from b towards a
     float separation;
     float impulse;
+    std::size_t seq = 0;  // place in the step's list: ties keep it without a stable sort's buffer
 };
 
 // Two colliders touching during a step.

@@ -113,6 +113,30 @@ TEST_F(RenderComponentsTest, PosesBlendBetweenGameFramesButTeleportsSnap) {
     EXPECT_NEAR(h.at(0.0f)[3].z, -4000.0f, 1e-3);
 }
 
+// A pose at rest is kept as one matrix: it must be where the object stopped, with its rotation
+// and scale, and moving again must blend again rather than keep the old matrix.
+TEST_F(RenderComponentsTest, APoseAtRestIsWhereItStoppedAndMovingAgainBlends) {
+    SceneObject* o = world.createObject("o");
+    PoseHistory h;
+    h.snap(*o);
+    o->setPosition({4, 0, 0});
+    o->setRotation(angleAxis(90, {0, 1, 0}));
+    o->setLocalScale({2, 2, 2});
+    h.advance(*o);
+    h.advance(*o);  // a frame unmoved: at rest
+    for (float alpha : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(alpha);
+        const Mat4 m = h.at(alpha);
+        EXPECT_NEAR(m[3].x, 4.0f, 1e-5);
+        EXPECT_NEAR(glm::length(glm::vec3(m[0])), 2.0f, 1e-5);
+        EXPECT_NEAR(m[0].z, -2.0f, 1e-5);  // x turned a quarter about y
+    }
+    o->setPosition({6, 0, 0});
+    h.advance(*o);
+    EXPECT_NEAR(h.at(0.5f)[3].x, 5.0f, 1e-5);
+    EXPECT_NEAR(h.at(1.0f)[3].x, 6.0f, 1e-5);
+}
+
 }  // namespace
 }  // namespace ir::test
 

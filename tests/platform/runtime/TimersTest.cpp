@@ -166,6 +166,51 @@ TEST_F(TimersTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
     EXPECT_EQ(events().back(), "outer2");
 }
 
+// Ended routines hand their records and coroutine frames to the next ones: each new routine
+// must start clean (not stopped, not waiting, its own id) whatever the one before left, nested
+// frames of other sizes included, and a component destroyed between bursts leaves none behind.
+TEST_F(TimersTest, RoutinesStartedBurstAfterBurstEachRunToTheirEnd) {
+    class Burst : public Component {
+      public:
+        int inner = 0, outer = 0;
+        Routine Short() {
+            co_await wait(0.02f);
+            ++inner;
+        }
+        Routine Long() {
+            double pad[40] = {};  // a bigger frame than Short's
+            co_await Short();
+            co_await nextFrame();
+            outer += 1 + static_cast<int>(pad[39]);
+        }
+    };
+    auto* b = world.createObject("b")->addComponent<Burst>();
+    std::vector<RoutineId> ids;
+    for (int frame = 0; frame < 60; ++frame) {
+        ids.push_back(b->startRoutine(frame % 3 == 0 ? b->Long() : b->Short()));
+        if (frame == 30) {
+            // A stopped one ends at once and gives its record back too.
+            const RoutineId doomed = b->startRoutine(b->Long());
+            b->stopRoutine(doomed);
+        }
+        world.run(1);
+    }
+    world.run(5);
+    EXPECT_EQ(b->outer, 20);
+    EXPECT_EQ(b->inner, 60);
+    for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_GT(ids[i], ids[i - 1]);
+
+    world.destroy(&b->object());
+    world.run(1);
+    auto* again = world.createObject("again")->addComponent<Burst>();
+    for (int i = 0; i < 5; ++i) {
+        again->startRoutine(again->Long());
+        world.run(3);
+    }
+    EXPECT_EQ(again->outer, 5);
+    EXPECT_EQ(again->inner, 5);
+}
+
 TEST_F(TimersTest, StopRoutineByName) {
     Probe* p = make("a");
     p->startRoutine(walk);
