@@ -85,8 +85,20 @@ std::pair<float, float> acrossOf(const SceneObject& o, float fallback) {
 
 }  // namespace
 
-Autoplay::Autoplay(World& world, std::unique_ptr<InputSource> inner)
-    : world_(world), inner_(std::move(inner)) {}
+Autoplay::Autoplay(World& world, std::unique_ptr<InputSource> inner, Driving driving)
+    : world_(world),
+      inner_(std::move(inner)),
+      driving_(driving),
+      // Drawn only when needed: a stream taken here would shift every later one of the world.
+      carelessRng_(driving == Driving::careless ? world.makeRng() : Rng()) {}
+
+float Autoplay::carelessTarget() {
+    if (clock_ >= carelessNext_) {
+        carelessLane_ = kCandidates[carelessRng_.range(0, kLaneCount)];
+        carelessNext_ = clock_ + carelessRng_.range(kCarelessEvery[0], kCarelessEvery[1]);
+    }
+    return carelessLane_;
+}
 
 Autoplay::~Autoplay() = default;
 
@@ -354,6 +366,7 @@ void Autoplay::restartWhenOver(InputFrame&) {
 
 void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (inner_) inner_->poll(frame, out);
+    if (driving_ == Driving::none) return;
     clock_ += world_.unscaledDeltaTime();
     // A key pressed last frame is let go, so every press is one burst.
     if (primaryHeld_) out.events.push_back(InputEvent::keyChange(Key::Space, false));
@@ -385,13 +398,17 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (car && car->activeInHierarchy() && !RunState::current().isGameOver &&
         !RunState::current().blnPause) {
         const Vec3 p = car->position();
-        float target = chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
-        if (clearAhead(target - vehicleHalfWidth_ - kSideMargin,
+        float target = driving_ == Driving::careless
+                           ? carelessTarget()
+                           : chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
+        if (driving_ == Driving::play &&
+            clearAhead(target - vehicleHalfWidth_ - kSideMargin,
                        target + vehicleHalfWidth_ + kSideMargin, kLookAhead) >= kLookAhead) {
             const float lane = attraction(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
             if (!std::isnan(lane)) target = targetX_ = lane;
         }
-        if (RunState::current().stromstatus != StromStatus::running) shoot(*car, out);
+        if (driving_ == Driving::play && RunState::current().stromstatus != StromStatus::running)
+            shoot(*car, out);
         const float speed = std::max(RunState::current().carInitialSpeed, 1.0f);
         const float reach = speed * std::sin(kMaxTilt * carscript::kTurnGain * kDegToRad);
         const float vx = glm::clamp((target - p.x) * kGain, -reach, reach);

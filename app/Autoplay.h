@@ -30,6 +30,7 @@
 
 #include "platform/input/InputSource.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Random.h"
 
 namespace ir {
 
@@ -38,6 +39,13 @@ class World;
 
 class Autoplay : public InputSource {
   public:
+    // How it plays: as a good player; not at all (no input of any kind, so a save-me offer waits
+    // for ever); or as a careless player who changes lane at random, never fires, and answers
+    // the popups as the good one does. The last two are what the fairness measurement compares
+    // the first with.
+    enum class Driving { play, none, careless };
+    static constexpr float kCarelessEvery[2] = {0.8f, 2.5f};  // seconds between its lane changes
+
     static constexpr float kLookAhead = 80;   // units ahead of the vehicle
     static constexpr int kRefreshFrames = 5;  // frames between collections of obstacles
     static constexpr float kMaxTilt = 0.6f;   // below the strong-tilt threshold of 0.7
@@ -56,7 +64,8 @@ class Autoplay : public InputSource {
     static constexpr float kPopupShownX = 0;  // the HUD's popups lie at local x 0 when shown
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
-    explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr);
+    explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr,
+                      Driving driving = Driving::play);
     ~Autoplay() override;
 
     void poll(std::int64_t frame, InputFrame& out) override;
@@ -107,8 +116,15 @@ class Autoplay : public InputSource {
     // A button under `panel` (or anywhere when not there) by name.
     SceneObject* button(SceneObject* panel, std::string_view name) const;
 
+    // The careless driver's lane: a new one drawn at random every so often.
+    float carelessTarget();
+
     World& world_;
     std::unique_ptr<InputSource> inner_;
+    Driving driving_;
+    Rng carelessRng_;
+    float carelessNext_ = 0;
+    float carelessLane_ = 0;
     ObjectRef vehicle_, gun_, launcher_;
     float vehicleHalfWidth_ = kDefaultHalfWidth;
     std::vector<Obstacle> obstacles_;

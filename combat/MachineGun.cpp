@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/HitReport.h"
 #include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
@@ -276,6 +277,9 @@ void MachineGun::fireOneRound() {
         round = w.instantiate(bullet.path, vBulletPosition, Quat{1, 0, 0, 0});
         if (round) {
             round->setName(name);
+            Threat* threat = round->getComponent<Threat>();
+            if (!threat) threat = round->addComponent<Threat>();
+            threat->fired(shooterName(), vBulletPosition);
             if (guntype == GunType::rocketlauncher || guntype == GunType::missilelauncher)
                 if (SceneObject* cam = round->find("Camera"))
                     if (auto* camera = cam->getComponent<Camera>()) camera->setEnabled(false);
@@ -293,6 +297,13 @@ void MachineGun::fireOneRound() {
     }
     m_LastFrameShot = static_cast<float>(w.frameCount());
     setEnabled(true);
+}
+
+const std::string& MachineGun::shooterName() const {
+    // Pooled content sits one level under its pool's container.
+    const SceneObject* top = &object();
+    while (top->parent() && top->parent()->parent()) top = top->parent();
+    return top->name();
 }
 
 void MachineGun::ejectShell() {

@@ -4,6 +4,7 @@
 // are how every target recognises what hit it), counts its rounds, keeps bursts apart on the game
 // clock, flashes its muzzle on the frame of each round and ejects shells.
 #include <array>
+#include <string>
 #include <utility>
 
 #include "core/Armament.h"
@@ -82,6 +83,8 @@ class MachineGun : public Component, public Armament {
     void fireOneRound();
     void ejectShell();
     void chooseMuzzleIfNone();
+    // The enemy this gun belongs to, as a hit report names it.
+    const std::string& shooterName() const;
     Rng rng_;
     bool rngReady_ = false;
     bool warnedNoMuzzle_ = false;

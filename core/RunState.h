@@ -2,6 +2,7 @@
 // The state of one run, read and written by the vehicle, the track, the fight and the HUD. The
 // world owns it: a new world starts a fresh one, and it survives reloads of the gameplay scene
 // within that world. Nothing here knows the components that change it.
+#include "core/HitReport.h"
 #include "platform/runtime/Handle.h"
 
 namespace ir {
@@ -33,6 +34,10 @@ struct RunState {
     int totalObstacles = 0;
     // Enemy vehicles and turrets destroyed since the player vehicle was created.
     int destroyedThisRun = 0;
+    // The last hit the vehicle took, and the one that took its last life (logged as it happens).
+    HitReport lastDamage;
+    HitReport lastHit;
+    int livesLost = 0;
     // The spawner's pool of small explosions, for what bursts on impact; null without a spawner.
     GameObjectPool* smallExplosions = nullptr;
 
