@@ -9,6 +9,12 @@
 // current choice, and eases the tilt towards what brings the vehicle there. It never tilts far
 // enough to count as strong tilt, which would drive straight.
 //
+// It sees no earlier than a player: an obstacle, enemy or pickup counts once it has been drawn
+// on screen (see drawnVisibly; without a main camera, once within its look-ahead) for its
+// reaction time of 0.25 s, and so does an enemy round. A round it has seen that would meet the
+// vehicle in the lane it is heading for sends it to the nearest lane the round misses, steering
+// hard.
+//
 // It is a gunner too: it presses Space (one burst) while something it can destroy stands in line
 // ahead within range, and Left Ctrl (the launcher) at armoured targets, never during the storm
 // power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
@@ -26,10 +32,12 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/InputSource.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Random.h"
 
 namespace ir {
@@ -61,7 +69,9 @@ class Autoplay : public InputSource {
     static constexpr float kRestartAfter = 4;          // seconds of game over before it restarts
     // A restart button that never becomes pressable is given up on after this long.
     static constexpr float kGiveUpOnButtonAfter = 3 * kRestartAfter;
-    static constexpr float kPopupShownX = 0;  // the HUD's popups lie at local x 0 when shown
+    static constexpr float kPopupShownX = 0;   // the HUD's popups lie at local x 0 when shown
+    static constexpr float kReaction = 0.25f;  // seconds from first sight to acting on it
+    static constexpr float kDodgeGain = 8;     // sideways speed per unit while dodging a round
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
     explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr,
@@ -97,6 +107,17 @@ class Autoplay : public InputSource {
         float minX, maxX;
         bool armoured;
     };
+    // A round on its way, as where and when it meets the vehicle's z.
+    struct Incoming {
+        float x, in;
+    };
+    // Whether `o` has been on screen for the reaction time (noted on first sight).
+    bool noticed(const SceneObject& o);
+    void gatherIncoming(Vec3 car, float speed);
+    // Whether heading for `x` from `carX` keeps the vehicle clear of every round it has seen.
+    bool safeFromRounds(float x, float carX, float halfWidth, float speed) const;
+    // The nearest candidate that is safe and clear of obstacles; NaN when none is.
+    float dodge(float carX, float halfWidth, float speed) const;
     void collect();
     void gatherNear(float carZ);
     float chooseTarget(float carX, float carZ, float halfWidth);
@@ -130,6 +151,9 @@ class Autoplay : public InputSource {
     std::vector<Obstacle> obstacles_;
     std::vector<Near> near_;
     std::vector<Mark> targets_, pickups_;
+    std::vector<Incoming> incoming_;
+    std::unordered_map<std::uint64_t, float> firstSeen_;  // by handle: game clock of first sight
+    bool dodging_ = false;
     float clock_ = 0;  // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;
     bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false, menuKeyHeld_ = false;
