@@ -154,11 +154,11 @@ bool Autoplay::noticed(const SceneObject& o) {
     const float now = world_.time();
     auto it = firstSeen_.find(key);
     if (it == firstSeen_.end()) {
-        const Camera* cam = Camera::main();
+        const Camera* cam = mainCameraOf(world_);
         const SceneObject* car = vehicle_.get();
-        // Without a screen to look at, what lies within the look-ahead is in sight.
-        const bool inSight =
-            cam ? drawnVisibly(o, *cam) : car && car->position().z - o.position().z < kLookAhead;
+        // What lies ahead within the look-ahead is in sight; further off, once drawn on screen.
+        const float ahead = car ? car->position().z - o.position().z : -1;
+        const bool inSight = (ahead >= 0 && ahead < kLookAhead) || (cam && drawnVisibly(o, *cam));
         if (!inSight) return false;
         if (firstSeen_.size() > 4096) firstSeen_.clear();  // long gone objects
         it = firstSeen_.emplace(key, now).first;

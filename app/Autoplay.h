@@ -9,9 +9,9 @@
 // current choice, and eases the tilt towards what brings the vehicle there. It never tilts far
 // enough to count as strong tilt, which would drive straight.
 //
-// It sees no earlier than a player: an obstacle, enemy or pickup counts once it has been drawn
-// on screen (see drawnVisibly; without a main camera, once within its look-ahead) for its
-// reaction time of 0.25 s, and so does an enemy round. A round it has seen that would meet the
+// It sees no earlier than a player: an obstacle, enemy or pickup counts once it has been in
+// sight (within its look-ahead, or drawn on screen: see drawnVisibly) for its reaction time of
+// 0.25 s, and so does an enemy round (drawn on screen). A round it has seen that would meet the
 // vehicle in the lane it is heading for sends it to the nearest lane the round misses, steering
 // hard.
 //

@@ -75,6 +75,12 @@ float LaneChange::shift(float speed, float seconds) {
     return std::min(d, kWidth);
 }
 
+Camera* mainCameraOf(const World& world) {
+    for (Camera* c : Camera::allCameras())
+        if (&c->world() == &world && c->object().compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
 bool drawnVisibly(const SceneObject& object, const Camera& camera) {
     Bounds b;
     bool fogged = false;
@@ -131,7 +137,7 @@ void Threat::onDestroy() {
 void Threat::onLateFrame() {
     if (const Rigidbody* body = object().getComponent<Rigidbody>()) velocity = body->velocity();
     if (seen()) return;
-    if (const Camera* cam = Camera::main(); cam && drawnVisibly(object(), *cam))
+    if (const Camera* cam = mainCameraOf(world()); cam && drawnVisibly(object(), *cam))
         seenAt = Time::time();
 }
 

@@ -25,6 +25,9 @@ struct LaneChange {
     static float shift(float speed, float seconds);
 };
 
+// The camera tagged "MainCamera" of `world` (cameras of every world share one list).
+Camera* mainCameraOf(const World& world);
+
 // Drawn where the main camera shows it: inside the view, clear of fog, and at least 1.5 pixels
 // across on a screen 720 pixels high.
 bool drawnVisibly(const SceneObject& object, const Camera& camera);
