@@ -9,10 +9,12 @@
 
 #include "combat/detonatetank.h"
 #include "combat/policecar.h"
+#include "core/HitReport.h"
 #include "core/SceneLookup.h"
 #include "core/SettingsKeys.h"
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Math.h"
@@ -85,8 +87,20 @@ std::pair<float, float> acrossOf(const SceneObject& o, float fallback) {
 
 }  // namespace
 
-Autoplay::Autoplay(World& world, std::unique_ptr<InputSource> inner)
-    : world_(world), inner_(std::move(inner)) {}
+Autoplay::Autoplay(World& world, std::unique_ptr<InputSource> inner, Driving driving)
+    : world_(world),
+      inner_(std::move(inner)),
+      driving_(driving),
+      // Drawn only when needed: a stream taken here would shift every later one of the world.
+      carelessRng_(driving == Driving::careless ? world.makeRng() : Rng()) {}
+
+float Autoplay::carelessTarget() {
+    if (clock_ >= carelessNext_) {
+        carelessLane_ = kCandidates[carelessRng_.range(0, kLaneCount)];
+        carelessNext_ = clock_ + carelessRng_.range(kCarelessEvery[0], kCarelessEvery[1]);
+    }
+    return carelessLane_;
+}
 
 Autoplay::~Autoplay() = default;
 
@@ -108,6 +122,7 @@ void Autoplay::collect() {
     for (const char* tag : {"tagCash", "tagAmmos"}) {
         world_.findAllWithTag(tag, tagged_);
         for (SceneObject* o : tagged_) {
+            if (!noticed(*o)) continue;
             const auto [lo, hi] = acrossOf(*o, kPickupMargin);
             pickups_.push_back({o, lo, hi, false});
         }
@@ -115,6 +130,7 @@ void Autoplay::collect() {
     world_.findAllWithTag("tagObstacles", tagged_);
     for (SceneObject* o : tagged_) {
         if (car && o->isChildOf(car)) continue;
+        if (!noticed(*o)) continue;
         const Vec3 p = o->position();
         const Bounds b = renderedBounds(*o);
         bool armoured = false;
@@ -133,6 +149,66 @@ void Autoplay::collect() {
             obstacles_.push_back(
                 {o, b.min.x - p.x, b.max.x - p.x, b.min.z - p.z, b.max.z - p.z, dodge});
     }
+}
+
+bool Autoplay::noticed(const SceneObject& o) {
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
+    const float now = world_.time();
+    auto it = firstSeen_.find(key);
+    if (it == firstSeen_.end()) {
+        const Camera* cam = mainCameraOf(world_);
+        const SceneObject* car = vehicle_.get();
+        // What lies ahead within the look-ahead is in sight; further off, once drawn on screen.
+        const float ahead = car ? car->position().z - o.position().z : -1;
+        const bool inSight = (ahead >= 0 && ahead < kLookAhead) || (cam && drawnVisibly(o, *cam));
+        if (!inSight) return false;
+        if (firstSeen_.size() > 4096) firstSeen_.clear();  // long gone objects
+        it = firstSeen_.emplace(key, now).first;
+    }
+    return now - it->second >= kReaction;
+}
+
+void Autoplay::gatherIncoming(Vec3 car, float speed) {
+    incoming_.clear();
+    const float now = world_.time();
+    for (const Threat* t : threatsInPlay(world_)) {
+        const SceneObject& round = t->object();
+        // Enemy vehicles carry a Threat too; they are obstacles here.
+        if (round.name().rfind("enemy", 0) != 0 || !t->seen() || now - t->seenAt < kReaction)
+            continue;
+        const Vec3 p = round.position();
+        const float closing = t->velocity.z + speed;
+        if (closing <= 1) continue;
+        const float in = (car.z - p.z) / closing;
+        if (in < -0.05f) continue;  // gone past
+        incoming_.push_back({p.x + t->velocity.x * std::max(in, 0.0f), in});
+    }
+}
+
+bool Autoplay::safeFromRounds(float x, float carX, float halfWidth, float speed) const {
+    for (const Incoming& r : incoming_) {
+        const float moved = std::min(std::fabs(x - carX), LaneChange::shift(speed, r.in));
+        const float at = carX + (x > carX ? moved : -moved);
+        if (std::fabs(at - r.x) < halfWidth + 0.4f) return false;
+    }
+    return true;
+}
+
+float Autoplay::dodge(float carX, float halfWidth, float speed) const {
+    float best = std::numeric_limits<float>::quiet_NaN();
+    float bestScore = -1;
+    for (float x : kCandidates) {
+        if (!safeFromRounds(x, carX, halfWidth, speed)) continue;
+        const float clear = clearAhead(x - halfWidth, x + halfWidth, kLookAhead);
+        // Clear of obstacles first, then the nearest.
+        const float score = clear - 0.5f * std::fabs(x - carX);
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
 }
 
 void Autoplay::gatherNear(float carZ) {
@@ -337,6 +413,7 @@ void Autoplay::restartWhenOver(InputFrame&) {
 
 void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (inner_) inner_->poll(frame, out);
+    if (driving_ == Driving::none) return;
     clock_ += world_.unscaledDeltaTime();
     // A key pressed last frame is let go, so every press is one burst.
     if (primaryHeld_) out.events.push_back(InputEvent::keyChange(Key::Space, false));
@@ -368,16 +445,32 @@ void Autoplay::poll(std::int64_t frame, InputFrame& out) {
     if (car && car->activeInHierarchy() && !RunState::current().isGameOver &&
         !RunState::current().blnPause) {
         const Vec3 p = car->position();
-        float target = chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
-        if (clearAhead(target - vehicleHalfWidth_ - kSideMargin,
+        float target = driving_ == Driving::careless
+                           ? carelessTarget()
+                           : chooseTarget(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
+        const float speed = std::max(RunState::current().carInitialSpeed, 1.0f);
+        if (driving_ == Driving::play &&
+            clearAhead(target - vehicleHalfWidth_ - kSideMargin,
                        target + vehicleHalfWidth_ + kSideMargin, kLookAhead) >= kLookAhead) {
             const float lane = attraction(p.x, p.z, vehicleHalfWidth_ + kSideMargin);
             if (!std::isnan(lane)) target = targetX_ = lane;
         }
-        if (RunState::current().stromstatus != StromStatus::running) shoot(*car, out);
-        const float speed = std::max(RunState::current().carInitialSpeed, 1.0f);
+        dodging_ = false;
+        if (driving_ == Driving::play) {
+            gatherIncoming(p, speed);
+            if (!safeFromRounds(target, p.x, vehicleHalfWidth_, speed)) {
+                const float away = dodge(p.x, vehicleHalfWidth_, speed);
+                if (!std::isnan(away)) {
+                    target = targetX_ = away;
+                    dodging_ = true;
+                }
+            }
+        }
+        if (driving_ == Driving::play && RunState::current().stromstatus != StromStatus::running)
+            shoot(*car, out);
         const float reach = speed * std::sin(kMaxTilt * carscript::kTurnGain * kDegToRad);
-        const float vx = glm::clamp((target - p.x) * kGain, -reach, reach);
+        const float vx =
+            glm::clamp((target - p.x) * (dodging_ ? kDodgeGain : kGain), -reach, reach);
         // Yaw θ drives the vehicle along its own -z, so its x changes at -speed · sin θ.
         const float yaw = std::asin(glm::clamp(-vx / speed, -1.0f, 1.0f)) * kRadToDeg;
         want = glm::clamp(yaw / carscript::kTurnGain, -kMaxTilt, kMaxTilt);

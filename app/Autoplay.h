@@ -9,6 +9,12 @@
 // current choice, and eases the tilt towards what brings the vehicle there. It never tilts far
 // enough to count as strong tilt, which would drive straight.
 //
+// It sees no earlier than a player: an obstacle, enemy or pickup counts once it has been in
+// sight (within its look-ahead, or drawn on screen: see drawnVisibly) for its reaction time of
+// 0.25 s, and so does an enemy round (drawn on screen). A round it has seen that would meet the
+// vehicle in the lane it is heading for sends it to the nearest lane the round misses, steering
+// hard.
+//
 // It is a gunner too: it presses Space (one burst) while something it can destroy stands in line
 // ahead within range, and Left Ctrl (the launcher) at armoured targets, never during the storm
 // power. With its way ahead clear it moves into a lane that holds a pickup, or an enemy far
@@ -26,11 +32,14 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/HudPresser.h"
 #include "platform/input/InputSource.h"
 #include "platform/runtime/Handle.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Random.h"
 
 namespace ir {
 
@@ -39,6 +48,13 @@ class World;
 
 class Autoplay : public InputSource {
   public:
+    // How it plays: as a good player; not at all (no input of any kind, so a save-me offer waits
+    // for ever); or as a careless player who changes lane at random, never fires, and answers
+    // the popups as the good one does. The last two are what the fairness measurement compares
+    // the first with.
+    enum class Driving { play, none, careless };
+    static constexpr float kCarelessEvery[2] = {0.8f, 2.5f};  // seconds between its lane changes
+
     static constexpr float kLookAhead = 80;   // units ahead of the vehicle
     static constexpr int kRefreshFrames = 5;  // frames between collections of obstacles
     static constexpr float kMaxTilt = 0.6f;   // below the strong-tilt threshold of 0.7
@@ -54,10 +70,13 @@ class Autoplay : public InputSource {
     static constexpr float kRestartAfter = 4;          // seconds of game over before it restarts
     // A restart button that never becomes pressable is given up on after this long.
     static constexpr float kGiveUpOnButtonAfter = 3 * kRestartAfter;
-    static constexpr float kPopupShownX = 0;  // the HUD's popups lie at local x 0 when shown
+    static constexpr float kPopupShownX = 0;   // the HUD's popups lie at local x 0 when shown
+    static constexpr float kReaction = 0.25f;  // seconds from first sight to acting on it
+    static constexpr float kDodgeGain = 8;     // sideways speed per unit while dodging a round
 
     // `inner` (a window's input, say) still delivers keys and touches; its tilt is replaced.
-    explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr);
+    explicit Autoplay(World& world, std::unique_ptr<InputSource> inner = nullptr,
+                      Driving driving = Driving::play);
     ~Autoplay() override;
 
     void poll(std::int64_t frame, InputFrame& out) override;
@@ -94,6 +113,17 @@ class Autoplay : public InputSource {
         float minX, maxX;
         bool armoured;
     };
+    // A round on its way, as where and when it meets the vehicle's z.
+    struct Incoming {
+        float x, in;
+    };
+    // Whether `o` has been on screen for the reaction time (noted on first sight).
+    bool noticed(const SceneObject& o);
+    void gatherIncoming(Vec3 car, float speed);
+    // Whether heading for `x` from `carX` keeps the vehicle clear of every round it has seen.
+    bool safeFromRounds(float x, float carX, float halfWidth, float speed) const;
+    // The nearest candidate that is safe and clear of obstacles; NaN when none is.
+    float dodge(float carX, float halfWidth, float speed) const;
     void collect();
     void gatherNear(float carZ);
     float chooseTarget(float carX, float carZ, float halfWidth);
@@ -113,16 +143,26 @@ class Autoplay : public InputSource {
     // A button under `panel` (or anywhere when not there) by name.
     SceneObject* button(SceneObject* panel, std::string_view name) const;
 
+    // The careless driver's lane: a new one drawn at random every so often.
+    float carelessTarget();
+
     World& world_;
     HudPresser presser_{world_};
     std::unique_ptr<InputSource> inner_;
+    Driving driving_;
+    Rng carelessRng_;
+    float carelessNext_ = 0;
+    float carelessLane_ = 0;
     ObjectRef vehicle_, gun_, launcher_;
     float vehicleHalfWidth_ = kDefaultHalfWidth;
     std::vector<Obstacle> obstacles_;
     std::vector<Near> near_;
     std::vector<Mark> targets_, pickups_;
     std::vector<SceneObject*> tagged_;  // scratch of each frame's tag queries
-    float clock_ = 0;                   // unscaled seconds since the first poll
+    std::vector<Incoming> incoming_;
+    std::unordered_map<std::uint64_t, float> firstSeen_;  // by handle: game clock of first sight
+    bool dodging_ = false;
+    float clock_ = 0;  // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;
     bool primaryHeld_ = false, secondaryHeld_ = false, stormHeld_ = false, menuKeyHeld_ = false;
     static constexpr double kMenuPressSeconds = 1;

@@ -19,6 +19,7 @@
 
 #include "app/Autoplay.h"
 #include "combat/MachineGun.h"
+#include "core/HitReport.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -26,9 +27,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Material.h"
 #include "platform/render/RenderHooks.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/SceneObject.h"
 #include "platform/runtime/World.h"
@@ -57,8 +56,6 @@ namespace {
 
 using namespace ir;
 
-constexpr float kMinPixels = 1.5f;
-constexpr float kScreenHeight = 720.0f;
 constexpr float kEnough = 0.5f;  // seconds
 
 struct Round {
@@ -82,33 +79,6 @@ Key keyOf(handles::Id id) {
 bool isEnemyRound(const std::string& name) {
     return name == "enemybullet" || name == "enemygrenade" || name == "enemyrocket" ||
            name == "enemymissile";
-}
-
-// The round as the camera draws it: inside the view, clear of fog, big enough to see.
-bool drawnVisibly(const SceneObject& round, const Camera& cam) {
-    const CameraView view = cam.view();
-    const RenderSettings* env = RenderSettings::current();
-    Bounds b;
-    bool fogged = false;
-    for (Renderer* r : round.getComponentsInChildren<Renderer>()) {
-        if (!r->enabled() || !r->object().activeInHierarchy()) continue;
-        const Bounds rb = r->bounds();
-        if (rb.empty()) continue;
-        b.encapsulate(rb);
-        if (const Material* m = r->drawnMaterial(); m && m->shader().fog) fogged = true;
-    }
-    if (b.empty()) return false;
-    const Vec3 p = view.worldToViewport(b.center());
-    if (p.x < 0 || p.x > 1 || p.y < 0 || p.y > 1) return false;
-    if (p.z < cam.nearClipPlane || p.z > cam.farClipPlane) return false;
-    if (fogged && env && env->fog) {
-        const float half = 0.5f * (env->fogStartDistance + env->fogEndDistance);
-        if (p.z > half) return false;
-    }
-    const float across = std::max(b.size().x, b.size().y);
-    const float pixels =
-        across / (2 * p.z * std::tan(glm::radians(cam.fieldOfView) / 2)) * kScreenHeight;
-    return pixels >= kMinPixels;
 }
 
 std::string nearestGun(const World& world, Vec3 at) {

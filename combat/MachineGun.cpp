@@ -1,8 +1,12 @@
 #include "combat/MachineGun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "combat/Grenade.h"
+#include "combat/policecar.h"
+#include "core/HitReport.h"
 #include "core/RunState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,6 +72,11 @@ constexpr float kEnemyStep = 2.5f;       // behind the muzzle, before and after:
 const Vec3 kPlayerRoundVelocity{0, -8, -500};
 constexpr float kEnemyPush = 10000;  // N over one physics step
 constexpr float kAutoFireDelay = 0.15f;
+// An enemy round must be on screen this long before it can reach the player (half a second to
+// see it and steer, and a tenth for it to come into sight), whatever the player's speed: below
+// the fastest speed the player can be hurt at, that one is assumed.
+constexpr float kSeenBeforeHit = 0.6f;
+constexpr float kFastestDanger = 80;
 constexpr float kBurstLag = 0.2f;
 // Beyond this many spacing steps the clock is caught up in one jump (same result, no long loop).
 constexpr float kMaxSpacingSteps = 1000;
@@ -114,6 +123,7 @@ void MachineGun::onDeactivated() {
 
 void MachineGun::onStart() {
     objGamePlayUI = world().find("scriptObject");
+    if (!isPlayerBullet) owner_ = object().getComponentInParent<policecar>();
 
     for (SceneObject* child : object().children()) {
         if (auto* ps = child->getComponentInChildren<ParticleSystem>(true)) {
@@ -231,7 +241,12 @@ Routine MachineGun::Weapon_Fire() {
     if (Time::time() - fireRate > nextFireTime) nextFireTime = Time::time() - Time::deltaTime();
     while (nextFireTime < Time::time()) {
         while (shotCounter < roundsPerShot) {
-            fireOneRound();
+            if (!fireOneRound()) {
+                // Held: the round would come too late to be seen, or its enemy is doomed.
+                ++shotCounter;
+                co_await wait(lagBetweenShots);
+                continue;
+            }
             ++shotCounter;
             if (--bulletsLeft <= 0) bulletsLeft = 0;
             if (SceneObject* hud = objGamePlayUI.get()) hud->sendMessage(updateCounterMsg());
@@ -252,7 +267,24 @@ Routine MachineGun::Weapon_Fire() {
     }
 }
 
-void MachineGun::fireOneRound() {
+bool MachineGun::enemyHoldsFire(float roundSpeed) const {
+    const RunState& run = RunState::current();
+    if (owner_ && owner_->ObjectDetonated) return true;
+    const SceneObject* player = run.playerVehicle.get();
+    if (!player || roundSpeed <= 0) return false;
+    const float closing = roundSpeed + std::max(run.carInitialSpeed, kFastestDanger);
+    return glm::length(player->position() - vBulletPosition) < kSeenBeforeHit * closing;
+}
+
+float MachineGun::launchSpeed(const SceneObject& round) {
+    const auto* body = round.getComponentInChildren<Rigidbody>(true);
+    if (!body || body->mass <= 0) return 0;
+    float speed = kEnemyPush * Time::fixedDeltaTime() / body->mass;
+    if (const auto* grenade = round.getComponent<Grenade>()) speed += grenade->speed + 1;
+    return speed;
+}
+
+bool MachineGun::fireOneRound() {
     World& w = world();
     const char* name = projectileName(guntype, isPlayerBullet);
     SceneObject* round = nullptr;
@@ -272,10 +304,23 @@ void MachineGun::fireOneRound() {
         }
         vBulletPosition.z -= kPlayerSpacing;
     } else {
+        if (enemyHoldsFire(roundSpeed_)) return false;
         vBulletPosition.z += kEnemyStep;
         round = w.instantiate(bullet.path, vBulletPosition, Quat{1, 0, 0, 0});
+        if (round && roundSpeed_ <= 0) {
+            // The first round tells how fast this gun's rounds fly.
+            roundSpeed_ = launchSpeed(*round);
+            if (enemyHoldsFire(roundSpeed_)) {
+                w.destroyImmediate(round);
+                vBulletPosition.z -= kEnemyStep;
+                return false;
+            }
+        }
         if (round) {
             round->setName(name);
+            Threat* threat = round->getComponent<Threat>();
+            if (!threat) threat = round->addComponent<Threat>();
+            threat->fired(shooterName(), vBulletPosition);
             if (guntype == GunType::rocketlauncher || guntype == GunType::missilelauncher)
                 if (SceneObject* cam = round->find("Camera"))
                     if (auto* camera = cam->getComponent<Camera>()) camera->setEnabled(false);
@@ -293,6 +338,14 @@ void MachineGun::fireOneRound() {
     }
     m_LastFrameShot = static_cast<float>(w.frameCount());
     setEnabled(true);
+    return true;
+}
+
+const std::string& MachineGun::shooterName() const {
+    // Pooled content sits one level under its pool's container.
+    const SceneObject* top = &object();
+    while (top->parent() && top->parent()->parent()) top = top->parent();
+    return top->name();
 }
 
 void MachineGun::ejectShell() {

@@ -4,6 +4,7 @@
 // are how every target recognises what hit it), counts its rounds, keeps bursts apart on the game
 // clock, flashes its muzzle on the frame of each round and ejects shells.
 #include <array>
+#include <string>
 #include <utility>
 
 #include "core/Armament.h"
@@ -15,6 +16,8 @@
 #include "platform/runtime/Routine.h"
 
 namespace ir {
+
+class policecar;
 
 class ParticleSystem;
 class Renderer;
@@ -79,11 +82,20 @@ class MachineGun : public Component, public Armament {
     // Fire_Primary, Fire_Secondary and Fire: a burst from that muzzle (null: the primary one).
     void fireFrom(ObjectRef muzzle);
     Routine Weapon_Fire();
-    void fireOneRound();
+    // False when an enemy gun holds the round back (see enemyHoldsFire).
+    bool fireOneRound();
+    // An enemy gun fires no round its target could not see coming in time (too close for a
+    // round of `roundSpeed`), and none once its own enemy is doomed.
+    bool enemyHoldsFire(float roundSpeed) const;
+    static float launchSpeed(const SceneObject& round);
     void ejectShell();
     void chooseMuzzleIfNone();
+    // The enemy this gun belongs to, as a hit report names it.
+    const std::string& shooterName() const;
     Rng rng_;
     bool rngReady_ = false;
+    Ref<policecar> owner_;  // the enemy an enemy gun belongs to
+    float roundSpeed_ = 0;  // of an enemy gun's rounds, learnt from the first one
     bool warnedNoMuzzle_ = false;
     bool warnedNoBody_ = false;
 };

@@ -99,8 +99,12 @@ void policecar::onTriggerBegin(Collider& other) {
 void policecar::ram(SceneObject& other) {
     if (other.name() == "playertruck" && !RunState::current().isTruckCrashed)
         RunState::current().isTruckCrashed = true;
-    if (&other == RunState::current().playerVehicle.get())
+    // A doomed vehicle (its fatal hit taken, the blast still to come) hurts no one any more.
+    if (&other == RunState::current().playerVehicle.get() && !ObjectDetonated) {
+        RunState& run = RunState::current();
+        run.lastDamage = describeRam(object(), other, run.carInitialSpeed);
         other.sendMessage(kDecreasePlayerLife, 1);
+    }
     if (!collisionExplosion.empty()) {
         const Vec3 at = object().position() + Vec3{0, 0, -kRamExplosionAhead};
         world().instantiate(collisionExplosion.path, at, object().rotation());

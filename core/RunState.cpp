@@ -44,6 +44,14 @@ void traceRunState(const World& world, TraceLine& line) {
 }
 // The run's keys come first in every trace line; core/ registers before the game folders.
 [[maybe_unused]] const bool registered = registerTraceSource(&traceRunState);
+
+// What took the last life, at the end of the line.
+void traceLastHit(const World& world, TraceLine& line) {
+    const RunState* run = world.slots().find<RunState>();
+    line.addJson("lastHit", run ? run->lastHit.json() : std::string("null"));
+}
+[[maybe_unused]] const bool registeredLastHit =
+    registerTraceSource(&traceLastHit, TraceOrder::last);
 }  // namespace
 
 }  // namespace ir

@@ -2,6 +2,7 @@
 // The state of one run, read and written by the vehicle, the track, the fight and the HUD. The
 // world owns it: a new world starts a fresh one, and it survives reloads of the gameplay scene
 // within that world. Nothing here knows the components that change it.
+#include "core/HitReport.h"
 #include "platform/runtime/Handle.h"
 
 namespace ir {
@@ -43,6 +44,10 @@ struct RunState {
     // Seconds the vehicle stays protected in the storm state it is in: the power's while it is
     // `running`, the blink's while `blinking`; 0 otherwise. The vehicle keeps it current.
     float shieldSecondsLeft = 0;
+    // The last hit the vehicle took, and the one that took its last life (logged as it happens).
+    HitReport lastDamage;
+    HitReport lastHit;
+    int livesLost = 0;
     // The spawner's pool of small explosions, for what bursts on impact; null without a spawner.
     GameObjectPool* smallExplosions = nullptr;
 

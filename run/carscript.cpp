@@ -349,7 +349,10 @@ void carscript::onCollisionBegin(const Collision& collision) {
     const int damage = damageOf(collision.object->name());
     if (damage == 0) return;
     // A projectile takes nothing once life is gone; named damage still does (see below).
-    if (run().cntPlayerLife > 0) DecreasePlayerLife(damage);
+    if (run().cntPlayerLife > 0) {
+        run().lastDamage = describeHit(*collision.object, object(), run().carInitialSpeed, damage);
+        DecreasePlayerLife(damage);
+    }
 }
 
 void carscript::onTriggerBegin(Collider& other) {
@@ -447,6 +450,15 @@ void carscript::DecreasePlayerLife(int damage) {
     run().cntPlayerLife -= damage;
     rumbleHit(damage);
     lifeEndReported_ = run().cntPlayerLife <= 0;
+    if (lifeEndReported_) {
+        // What did it, for whoever asks why: told by the contact or the ramming just before.
+        HitReport& hit = run().lastDamage;
+        if (hit.time != Time::time())
+            hit = HitReport{"unknown", "", Vec3{0}, -1, false, Time::time(), damage};
+        run().lastHit = hit;
+        ++run().livesLost;
+        log::debug("Life lost: " + hit.text());
+    }
     static const Name kLifebarMinus("LifebarMinus");
     sendToHud(kLifebarMinus, damage);
 }

@@ -47,6 +47,11 @@ void TraceLine::key(const char* name) {
     text_ += "\":";
 }
 
+void TraceLine::addJson(const char* name, const std::string& json) {
+    key(name);
+    text_ += json;
+}
+
 void TraceLine::add(const char* name, double value) {
     key(name);
     if (!std::isfinite(value)) {
@@ -86,8 +91,21 @@ static std::vector<TraceSource>& sources() {
     return s;
 }
 
-bool registerTraceSource(TraceSource source) {
-    sources().push_back(source);
+namespace {
+std::size_t& lastSources() {
+    static std::size_t n = 0;
+    return n;
+}
+}  // namespace
+
+bool registerTraceSource(TraceSource source, TraceOrder order) {
+    auto& all = sources();
+    if (order == TraceOrder::last) {
+        all.push_back(source);
+        ++lastSources();
+    } else {
+        all.insert(all.end() - static_cast<std::ptrdiff_t>(lastSources()), source);
+    }
     return true;
 }
 

@@ -17,6 +17,8 @@ class TraceLine {
     void add(const char* name, long long value);
     void add(const char* name, bool value);
     void add(const char* name, const std::string& value);
+    // A value already written as JSON (an object, an array, null).
+    void addJson(const char* name, const std::string& json);
     void clear() { text_.clear(); }
     const std::string& text() const { return text_; }
 
@@ -27,8 +29,11 @@ class TraceLine {
 
 using TraceSource = void (*)(const World&, TraceLine&);
 
-// Sources run in registration order. Register from a static initialiser of the owning module.
-bool registerTraceSource(TraceSource source);
+// Sources run in registration order, those registered as `last` after all the others (keys
+// added later keep the order of the keys a trace reader already knows). Register from a static
+// initialiser of the owning module.
+enum class TraceOrder { inTurn, last };
+bool registerTraceSource(TraceSource source, TraceOrder order = TraceOrder::inTurn);
 const std::vector<TraceSource>& traceSources();
 
 // Writes the whole line for the world's current state (frame, time, scene, objects, sources).

@@ -8,6 +8,7 @@
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "tests/run/CarscriptTestSupport.h"
 
@@ -83,6 +84,8 @@ struct AutoRun {
         for (std::size_t i = 0; i < blocks.size(); ++i)
             objects.push_back(&rig.named("block" + std::to_string(i)));
         this->blocks = blocks;
+        // The road seen as after the intro: the autoplay notices only what is in sight.
+        if (auto* cam = rig.named("Main Camera").getComponent<Camera>()) cam->setEnabled(true);
     }
     // One frame; records the clearance to every active block beside the vehicle.
     void step() {
@@ -187,9 +190,10 @@ TEST(VehicleRigs, AutoplayShootsWhatStandsInLineAheadAndHoldsFireDuringTheStorm)
 }
 
 TEST(VehicleRigs, AutoplayMovesIntoALaneWithAPickupWhenTheWayIsClear) {
-    AutoRun run({{4, -60, 1, true, ""}});
+    // Far enough ahead to be seen and reacted to (0.25 s) in time to steer for it.
+    AutoRun run({{4, -90, 1, true, ""}});
     run.objects[0]->setTag("tagCash");
-    run.driveTo(-62);
+    run.driveTo(-92);
     EXPECT_NEAR(run.xs.back(), 4, 0.5f);
 }
 

@@ -364,7 +364,9 @@ TEST_F(HudTest, TheTraceEndsWithTheOpenPopupAndTheTimeScale) {
     run(20);
     writeTraceLine(world, line);
     const std::string& t = line.text();
-    EXPECT_EQ(t.substr(t.rfind(",\"popup\"")), ",\"popup\":\"popup_pause\",\"timeScale\":0.0000");
+    // Only the death report (none yet) follows the HUD's keys.
+    EXPECT_EQ(t.substr(t.rfind(",\"popup\"")),
+              ",\"popup\":\"popup_pause\",\"timeScale\":0.0000,\"lastHit\":null");
 }
 
 }  // namespace

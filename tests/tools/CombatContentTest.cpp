@@ -10,9 +10,11 @@
 
 #include "combat/MachineGun.h"
 #include "combat/policecar.h"
+#include "core/HitReport.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/ComponentClass.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -86,8 +88,10 @@ class Rig {
     const ContentHitProbe& player() const {
         return *named("playertruck").getComponent<ContentHitProbe>();
     }
-    // The stand-in drives along -z at `speed` units per second for `frames` frames.
+    // The stand-in drives along -z at `speed` units per second for `frames` frames (the run's
+    // speed, which aimed guns lead by).
     void drive(float speed, int frames) {
+        RunState::current().carInitialSpeed = speed;
         SceneObject& car = named("playertruck");
         for (int i = 0; i < frames; ++i) {
             car.setPosition(car.position() - Vec3{0, 0, speed * 0.02f});
@@ -206,6 +210,87 @@ TEST(CombatContent, AimedGunsFireOnlyFromFarEnoughToBeSeenComing) {
             EXPECT_GE(s.distance / (s.speed + kSpeed), 0.5f)
                 << "fired " << s.distance << " away at " << s.speed << " units/s";
         }
+    }
+}
+
+// The aiming rule, played: the stand-in drives at a turret or helicopter with a follow camera;
+// the moment the first round shows on that camera it begins a lane change (as a player holding
+// the tilt does) and the round misses; a player who stays in its lane is hit. At the run's
+// slowest and fastest speeds, either way across.
+TEST(CombatContent, ALaneChangeBegunWhenAnAimedRoundFirstShowsAvoidsIt) {
+    struct Case {
+        const char* templ;
+        float speed, x;
+        int dir;  // 0: stays in its lane
+    };
+    const Case cases[] = {
+        {"turret_L", 60, 0, 0},  {"turret_L", 60, 0, 1},   {"turret_L", 60, 0, -1},
+        {"turret_R", 80, 4, 0},  {"turret_R", 80, 4, -1},  {"turret_R", 50, -4, 1},
+        {"chopper_L", 60, 4, 0}, {"chopper_L", 60, 4, -1}, {"chopper_R", 80, 0, 1},
+        {"chopper_R", 80, 0, 0}, {"turret_L", 80, -4, 1},  {"chopper_L", 50, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.templ) + " at " + std::to_string(c.speed) + " from x " +
+                     std::to_string(c.x) + " turning " + std::to_string(c.dir));
+        Rig r;
+        r.load({c.x, 0, 0}, std::string("  - name: gun\n    template: prefabs/obstacles/") +
+                                c.templ + "\n    position: [0, 0, -700]\n");
+        SceneObject& car = r.named("playertruck");
+        // A follow camera riding behind and above the vehicle, looking ahead (-z).
+        SceneObject* cam = r.world.createObject("Main Camera", &car);
+        cam->setTag("MainCamera");
+        cam->setLocalPosition({0, 6, 14});
+        cam->setLocalEulerAngles({12, 180, 0});
+        cam->addComponent<Camera>();
+        RunState::current().playerVehicle = &car;
+        RunState::current().carInitialSpeed = c.speed;
+        float turning = -1;  // seconds since the lane change began
+        for (int f = 0; f < 900 && car.position().z > -720; ++f) {
+            if (turning < 0)
+                for (SceneObject* b : r.allNamed("enemybullet"))
+                    if (const Threat* t = b->getComponent<Threat>(); t && t->seen()) turning = 0;
+            float dx = 0;
+            if (turning >= 0 && c.dir != 0) {
+                dx = LaneChange::shift(c.speed, turning + 0.02f) -
+                     LaneChange::shift(c.speed, turning);
+                turning += 0.02f;
+            }
+            const Vec3 p = car.position();
+            car.setPosition({glm::clamp(p.x + c.dir * dx, -6.5f, 6.5f), 0, p.z - c.speed * 0.02f});
+            r.world.step();
+        }
+        ASSERT_GE(turning, 0) << "no round was seen";
+        EXPECT_EQ(r.player().hitBy("enemybullet"), c.dir == 0);
+    }
+}
+
+// An enemy gun fires nothing its target could not see coming in time, and nothing once its
+// enemy is doomed.
+TEST(CombatContent, EnemyGunsHoldFireTooCloseToBeSeenAndOnceDoomed) {
+    struct Case {
+        const char* what;
+        float ahead;
+        bool doomed, fires;
+    };
+    const Case cases[] = {
+        {"far enough", 140, false, true},
+        {"too close", 70, false, false},
+        {"far enough but doomed", 140, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.load({3.4f, 0, 0},
+               "  - name: enemy\n    template: prefabs/enemies/jeep\n"
+               "    position: [0, 0, " +
+                   std::to_string(-c.ahead) + "]\n");
+        RunState::current().playerVehicle = &r.named("playertruck");
+        r.named("playertruck").setPosition({r.named("enemy/gun").position().x, 0, 0});
+        if (c.doomed) r.named("enemy").getComponentInChildren<policecar>()->ObjectDetonated = true;
+        r.named("enemy/gun").getComponent<MachineGun>()->StartFiring();
+        r.world.run(60);
+        // An enemy gun holds 20 rounds; each one fired counts down.
+        EXPECT_EQ(r.named("enemy/gun").getComponent<MachineGun>()->bulletsLeft < 20, c.fires);
     }
 }
 

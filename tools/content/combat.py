@@ -13,12 +13,12 @@ EXPL = "Prefabs/Effects/explosions"
 # Enemy rounds get one push of 10000 N over a 0.02 s step from their gun, so their speed is
 # 200 / mass units per second: these masses set how fast each kind closes on the player.
 ENEMY_BULLET_MASS = 2.0     # 100 units/s: a lane's fire can be seen coming and dodged
-# Aimed guns shoot at where the player is (their heads turn after it with a lag), and the player
-# drives towards them, so a round misses by its gun's sideways distance times the player's speed
-# over the closing speed. At 400 units/s a turret's round hits a player in the lanes on its side
-# of the road, and the far lane is where to dodge it; fired from about 300 away it is in sight
-# for 0.6 s, where one of 800 units/s gave a player a sixth of a second.
-TURRET_BULLET_MASS = 0.5
+# Aimed guns shoot at the player's lane: at where the player will be when the round arrives if
+# it keeps to its lane (their heads turn after that point with a lag), so a player who stays is
+# hit and one who changes lane when the round shows is missed. At 250 units/s, fired from about
+# 320 away, a turret's round is in sight for most of a second even at the run's top speed.
+TURRET_BULLET_MASS = 0.8
+TURRET_BULLET_SPEED = 200 / TURRET_BULLET_MASS
 ENEMY_GRENADE_MASS = 8.0    # 25 units/s on top of the grenade's own launch speed
 ENEMY_ROCKET_MASS = 2.5     # 80 units/s
 ENEMY_MISSILE_MASS = 1.6    # 125 units/s

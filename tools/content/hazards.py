@@ -2,7 +2,7 @@
 import math
 
 from emit import *
-from combat import EXPL, blast, enemy_gun, machine_gun, muzzle, weapon_zone
+from combat import EXPL, TURRET_BULLET_SPEED, blast, enemy_gun, machine_gun, muzzle, weapon_zone
 
 DARK = "#262628"
 CONCRETE = "#a9a79f"
@@ -13,7 +13,7 @@ YELLOW = "#e8b820"
 # Turrets and helicopters fire one aimed double shot from far up the road and nothing after it
 # (the next burst would come long after the recycler took them): a round fired from close by,
 # or from beside or behind the player once passed, arrives before anyone can see it. From
-# AIMED_REACH away a turret's round is in sight for 0.6 s.
+# AIMED_REACH away a turret's round is in sight for most of a second.
 AIMED_REACH = 330
 ONE_BURST = 60.0
 
@@ -30,7 +30,7 @@ def aiming_head(name, pos, parts, gun, gun_path, angle=6):
     MachineGun therefore fires nothing (no rounds per burst) and the real gun below it, started
     by the weapon-range zone, fires only once the player is close."""
     return Obj(name, pos, children=list(parts) + [gun], comps=[
-        {"SentryGun": {"shootAngleDistance": angle}},
+        {"SentryGun": {"shootAngleDistance": angle, "roundSpeed": TURRET_BULLET_SPEED}},
         {"MachineGun": {"guntype": "rocketlauncher", "roundsPerShot": 0, "isPlayerBullet": False,
                         "bullet": "prefabs/projectiles/enemybullet",
                         "PrimaryShootPoint": {"ref": f"{gun_path}/muzzle"}}},

@@ -191,6 +191,8 @@ def enemy(name, doc, x, parts, size, gun, resistance, mass, spin, reach=150, mul
         {"policecar": police},
         {"RotateObject": {"rotationSpeed": spin[1], "rotaionAxis": spin[0], "enabled": False}},
         {"AudioSource": {"clip": "sounds/snd_explosion_big", "playOnAwake": False}},
+        # Notes when the player first sees it, for the report of a ramming.
+        {"Threat": {}},
     ], children=parts + ([gun] if gun is not None else []) +
                 [weapon_zone(weapon_path, reach, start=d / 2 + 2)])
     write(f"resources/prefabs/enemies/{name}.yaml",
