@@ -78,6 +78,10 @@ class WriterRun {
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
+            // A shell's background job ignores SIGINT, and the writer would inherit that until
+            // it sets its own handler: a SIGINT at its start would then go unnoticed.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
             dup2(fds[1], STDOUT_FILENO);
             const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (err >= 0) dup2(err, STDERR_FILENO);
@@ -338,16 +342,23 @@ TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
         const int spread = k % 4 == 0 ? 40 : 60;
         follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, spread)(random)),
                track);
+        // Before "store" its handlers may not be set yet: the signal ends it, or (started by
+        // a shell in the background, before the fork's child reset it) is ignored.
+        const bool handled = opened;
         w.kill(sig);
         follow(w, ledger, milliseconds(10000), track);
+        if (!w.eof()) {
+            if (handled) ADD_FAILURE() << "the writer did not end on signal " << sig;
+            w.kill(SIGKILL);
+        }
         const int status = w.wait();
-        if (sig != SIGKILL && opened) {
+        if (sig != SIGKILL && handled) {
             ++stopped;
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "signal " << sig << ", status " << status << "\n"
                 << slurp(errors);
             EXPECT_NE(last.rfind("try", 0), 0u) << "a save was left unreported at the stop";
-        } else {
+        } else if (sig == SIGKILL) {
             ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself:\n" << slurp(errors);
         }
         if (sig == SIGKILL) {
