@@ -125,8 +125,11 @@ TEST_F(FontTest, ADamagedFontIsRefusedWithOneLineNamingTheFile) {
 TEST_F(FontTest, AGlyphNoPixelWideIsNoFault) {
     const std::string path =
         std::string(IRONROAD_SOURCE_DIR) + "/tests/fuzz/corpus/font/found-glyph-no-pixel-wide.ttf";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << path;
     LogCapture log;
-    const auto font = Font::load(path);
+    const auto font = Font::fromMemory(bytes, path, 12);  // the size the fuzzer bakes at
     if (font) {
         EXPECT_TRUE(log.lines().empty());
     } else {
