@@ -4,11 +4,13 @@
 // heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "input/DragObserver.h"
 #include "input/ObserverCollider.h"
+#include "platform/backends/script/ScriptedInput.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
@@ -129,6 +131,56 @@ void BM_HitTest(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(tests ? tests : 1);
 }
 BENCHMARK(BM_HitTest)->Arg(12)->Arg(48)->Unit(benchmark::kNanosecond);
+
+// A backlog: frame 0 of a script brings `n` changes of one key (down, up, down...), a tap of
+// the mouse and touches of two fingers in between; every control changes once a frame, so the
+// key's changes take n frames to play. Reports µs per later frame: what the backlog costs each
+// of them (the first frame, which reads it, and the second are not counted).
+void BM_InputBacklog(benchmark::State& state) {
+    const auto n = static_cast<std::int64_t>(state.range(0));
+    std::vector<ScriptedEvent> script;
+    script.reserve(static_cast<std::size_t>(n) + 8);
+    const auto add = [&script](InputEvent e) {
+        ScriptedEvent s;
+        s.event = e;
+        script.push_back(s);
+    };
+    for (std::int64_t i = 0; i < n; ++i) {
+        add(InputEvent::keyChange(Key::A, i % 2 == 0));
+        if (i == n / 2) {
+            add(InputEvent::mouseButton(0, true));
+            add(InputEvent::mouseButton(0, false));
+            add(InputEvent::touch(1, TouchPhase::Began, {10, 10}));
+            add(InputEvent::touch(1, TouchPhase::Ended, {10, 10}));
+        }
+    }
+    World world(WorldConfig{".", 1, 0.02f});
+    InputSystem input(world, std::make_unique<ScriptedInput>(std::move(script)));
+    world.step();
+    // The frame after the flood, on its own: nothing of the flood is paid for there either.
+    const auto start = std::chrono::steady_clock::now();
+    world.step();
+    state.counters["second_frame_us"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    long long frames = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        world.step();
+        ++frames;
+    }
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(frames ? frames : 1);
+    benchmark::DoNotOptimize(Input::getKey(Key::A));
+}
+// Fixed iterations: each run builds its backlog again.
+BENCHMARK(BM_InputBacklog)
+    ->Arg(1000)
+    ->Arg(10'000'000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ir

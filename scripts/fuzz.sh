@@ -63,7 +63,8 @@ for t in "${targets[@]}"; do
     work="$build/corpus/$t"
     mkdir -p "$work"
     seeds=("tests/fuzz/corpus/$t")
-    args=(-timeout=5 -rss_limit_mb=2048 -print_final_stats=1
+    # No input of any target may take more than 2 s or 2 GB: past either it is a finding.
+    args=(-timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1
           "-artifact_prefix=$build/findings/$t-")
     case $t in
         scene)
@@ -92,7 +93,7 @@ for t in "${targets[@]}"; do
                 cp "$f" "$build/seeds/wav/$(echo "$f" | tr / _)"
             done
             seeds+=("$build/seeds/wav")
-            args+=(-max_len=4096 -timeout=2)
+            args+=(-max_len=4096)
             ;;
         png)
             # Real sheets and textures first, as for scene.
@@ -102,7 +103,7 @@ for t in "${targets[@]}"; do
                 cp "$f" "$build/seeds/png/$(echo "$f" | tr / _)"
             done
             seeds+=("$build/seeds/png")
-            args+=(-max_len=65536 -timeout=2)
+            args+=(-max_len=65536)
             ;;
         sprite_asset)
             rm -rf "$build/seeds/sprite_asset"
@@ -111,7 +112,7 @@ for t in "${targets[@]}"; do
                 cp "$f" "$build/seeds/sprite_asset/$(echo "$f" | tr / _)"
             done
             seeds+=("$build/seeds/sprite_asset")
-            args+=(-max_len=4096 -timeout=2)
+            args+=(-max_len=4096)
             ;;
         recording) args+=(-max_len=8192 -timeout=2) ;;
         *) args+=(-max_len=4096) ;;

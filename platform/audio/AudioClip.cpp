@@ -44,16 +44,6 @@ constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
-struct File {
-    std::FILE* f;
-    explicit File(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
-    ~File() {
-        if (f) std::fclose(f);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-};
-
 bool fail(std::string* why, const std::string& text) {
     if (why) *why = text;
     return false;
@@ -65,29 +55,25 @@ bool validResourcePath(std::string_view path) {
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath,
-                                                     std::string* why) {
+std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath, std::string* why,
+                                                     std::string* bytesOut) {
     // A folder, device or FIFO would be read as empty, read for ever or waited on.
-    if (std::string reason; !readableFile(filePath, reason)) {
+    std::string bytes, reason;
+    if (!readWholeFile(filePath, bytes, reason)) {
         fail(why, "cannot open " + filePath + " (" + reason + ")");
         return nullptr;
     }
-    File file(filePath);
-    if (!file.f) {
-        fail(why, "cannot open " + filePath + " (" + std::strerror(errno) + ")");
-        return nullptr;
-    }
-    std::FILE* f = file.f;
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        fail(why, "cannot read " + filePath);
-        return nullptr;
-    }
-    const long fileSize = std::ftell(f);
-    std::rewind(f);
+    auto clip = parse(bytes, filePath, why);
+    if (clip && bytesOut) *bytesOut = std::move(bytes);
+    return clip;
+}
 
-    unsigned char head[12];
-    if (fileSize < 12 || std::fread(head, 1, 12, f) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "WAVE", 4) != 0) {
+std::shared_ptr<const AudioClip> AudioClip::parse(std::string_view bytes,
+                                                  const std::string& filePath, std::string* why) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto fileSize = static_cast<long>(bytes.size());
+    if (fileSize < 12 || std::memcmp(data, "RIFF", 4) != 0 ||
+        std::memcmp(data + 8, "WAVE", 4) != 0) {
         fail(why, filePath + " is not a WAV file (no RIFF/WAVE header)");
         return nullptr;
     }
@@ -100,20 +86,18 @@ std::shared_ptr<const AudioClip> AudioClip::readFile(const std::string& filePath
     std::string overrun;  // a chunk that claims more bytes than the file has, before the data
     // Chunks are walked by their declared sizes, clamped to the file, so any bytes terminate.
     while (pos + 8 <= fileSize && !(haveFormat && haveData)) {
-        unsigned char ch[8];
-        if (std::fseek(f, pos, SEEK_SET) != 0 || std::fread(ch, 1, 8, f) != 8) break;
+        const unsigned char* ch = data + pos;
         const long size = static_cast<long>(le32(ch + 4));
         const long body = pos + 8;
         const long available = fileSize - body;
         if (std::memcmp(ch, "fmt ", 4) == 0) {
             unsigned char fmt[40] = {};
             const long want = size < 40 ? size : 40;
-            if (size < 16 || available < want ||
-                std::fread(fmt, 1, static_cast<std::size_t>(want), f) !=
-                    static_cast<std::size_t>(want)) {
+            if (size < 16 || available < want) {
                 fail(why, filePath + ": the format chunk is cut short");
                 return nullptr;
             }
+            std::memcpy(fmt, data + body, static_cast<std::size_t>(want));
             format = le16(fmt);
             channels = le16(fmt + 2);
             rate = le32(fmt + 4);

@@ -1,6 +1,7 @@
 #pragma once
-// A sound read from resources/PATH.wav: its format and length. Only the header is read here, so
-// the length is known without an audio device; a device reads the samples itself when it plays.
+// A sound read from resources/PATH.wav: its format and length, so the length is known without an
+// audio device. Only the header is kept; a device that plays the clip reads the file again with
+// readFile(…, bytes), and decodes those bytes from memory once they pass the same checks.
 //
 // Clips are cached per file for the whole process, failures included: a missing or unreadable
 // file logs one error naming it and yields null every time after, and the game skips the sound.
@@ -29,9 +30,21 @@ class AudioClip {
     static std::shared_ptr<const AudioClip> tryLoad(const World& world,
                                                     std::string_view resourcePath,
                                                     std::string* why);
-    // Reads a WAV header from any file, uncached. Null with the reason in `why`.
+    // Reads a WAV header from any regular file of at most 64 MB, uncached. Null with the reason
+    // in `why`. With `bytes`, a clip's file is left there as it was read and checked.
     static std::shared_ptr<const AudioClip> readFile(const std::string& filePath,
-                                                     std::string* why = nullptr);
+                                                     std::string* why = nullptr,
+                                                     std::string* bytes = nullptr);
+    // The same checks on bytes in memory; `filePath` names them in the refusal.
+    static std::shared_ptr<const AudioClip> parse(std::string_view bytes,
+                                                  const std::string& filePath,
+                                                  std::string* why = nullptr);
+    // The same samples in the same format (what a device relies on when it reads the file
+    // again).
+    bool sameSound(const AudioClip& other) const {
+        return sampleRate_ == other.sampleRate_ && channels_ == other.channels_ &&
+               bits_ == other.bits_ && encoding_ == other.encoding_ && frames_ == other.frames_;
+    }
 
     const std::string& name() const { return name_; }  // the resource path, or the file path
     const std::string& filePath() const { return filePath_; }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ir {
 
 namespace {
+constexpr std::size_t kKeptFingerLanes = 64;
+
 bool finished(TouchPhase p) {
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
@@ -59,11 +62,25 @@ void InputSystem::frameBegin(World& world) {
                (e.type == InputEvent::Type::MouseButton &&
                 (e.button < 0 || e.button >= kMouseButtons));
     });
-    batch_.swap(pending_);
-    pending_.clear();
-    batch_.insert(batch_.end(), frame_.events.begin(), frame_.events.end());
-    apply(batch_);
-    batch_.clear();
+    holds_.keys.reset();
+    holds_.pad.reset();
+    holds_.buttons.fill(false);
+    holds_.mouse = false;
+    holds_.fingers.clear();
+    takeWaiting();
+    for (const InputEvent& e : frame_.events) {
+        Lane* lane = laneOf(e);
+        if (!lane) {
+            take(e);
+            continue;
+        }
+        // A control with events still waiting is held: the new ones queue behind them.
+        if (!lane->empty() || !take(e)) lane->push(Waiting{nextOrder_++, e});
+    }
+    // Sources reuse a few small finger ids: their queues stay, with their storage, unless a
+    // source uses many.
+    if (fingerLanes_.size() > kKeptFingerLanes)
+        std::erase_if(fingerLanes_, [](const auto& lane) { return lane.second.empty(); });
 
     for (Finger& f : fingers_) {
         if (!f.changed)
@@ -79,54 +96,106 @@ void InputSystem::frameBegin(World& world) {
     updateTilt(world.unscaledDeltaTime());
 }
 
-// Each control changes once per frame; its later events (and, for the mouse, moves after a
-// held-over button) keep their order in the next frame.
-void InputSystem::apply(const std::vector<InputEvent>& events) {
-    std::bitset<kKeyCount> keyHeld;
-    std::bitset<kPadButtonCount> padHeld;
-    bool buttonHeld[kMouseButtons] = {};
-    bool mouseHeld = false;
-    std::vector<int> fingersHeld;
-    for (const InputEvent& e : events) {
-        switch (e.type) {
-            case InputEvent::Type::Key:
-                if (!changeOnce(index(e.key), e.down, keys_, keysDown_, keysUp_, keyHeld))
-                    pending_.push_back(e);
-                break;
-            case InputEvent::Type::PadButton:
-                if (!changeOnce(pindex(e.pad), e.down, pad_, padDown_, padUp_, padHeld))
-                    pending_.push_back(e);
-                break;
-            case InputEvent::Type::Focus:
-                if (focused_ && !e.down) {
-                    focusLost_ = true;
-                    releaseEverything();
-                }
-                focused_ = e.down;
-                break;
-            case InputEvent::Type::MouseButton: {
-                const int b = e.button;
-                if (buttonHeld[b] ||
-                    ((buttonsDown_[b] || buttonsUp_[b]) && buttons_[b] != e.down)) {
-                    buttonHeld[b] = mouseHeld = true;
-                    pending_.push_back(e);
-                } else if (buttons_[b] != e.down) {
-                    buttons_[b] = e.down;
-                    (e.down ? buttonsDown_ : buttonsUp_)[b] = true;
-                }
-                break;
-            }
-            case InputEvent::Type::MouseMove:
-                if (mouseHeld)
-                    pending_.push_back(e);
-                else
-                    mouse_ = e.position;
-                break;
-            case InputEvent::Type::Touch:
-                applyTouch(e, fingersHeld);
-                break;
-        }
+void InputSystem::Lane::push(const Waiting& w) {
+    if (count_ == ring_.size()) {
+        std::vector<Waiting> grown;
+        grown.reserve(std::max<std::size_t>(16, ring_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i) grown.push_back(ring_[(head_ + i) % ring_.size()]);
+        grown.resize(grown.capacity(), w);
+        ring_.swap(grown);
+        head_ = 0;
     }
+    ring_[(head_ + count_) % ring_.size()] = w;
+    ++count_;
+}
+
+void InputSystem::Lane::pop() {
+    head_ = (head_ + 1) % ring_.size();
+    if (--count_ == 0) head_ = 0;
+}
+
+InputSystem::Lane* InputSystem::laneOf(const InputEvent& e) {
+    switch (e.type) {
+        case InputEvent::Type::Key:
+            return &keyLanes_[index(e.key)];
+        case InputEvent::Type::PadButton:
+            return &padLanes_[pindex(e.pad)];
+        case InputEvent::Type::MouseButton:
+            return &buttonLanes_[static_cast<std::size_t>(e.button)];
+        case InputEvent::Type::MouseMove:
+            return &moveLane_;
+        case InputEvent::Type::Touch:
+            return &fingerLanes_[e.fingerId];
+        case InputEvent::Type::Focus:
+            break;
+    }
+    return nullptr;
+}
+
+// The waiting events in the order they came, each lane from its front until its control is
+// held again; what is behind a held front is not looked at.
+void InputSystem::takeWaiting() {
+    waitingLookedAt_ = 0;
+    fronts_.clear();
+    const auto queue = [this](Lane& lane) {
+        if (!lane.empty()) fronts_.emplace_back(lane.front().order, &lane);
+    };
+    for (Lane& lane : keyLanes_) queue(lane);
+    for (Lane& lane : padLanes_) queue(lane);
+    for (Lane& lane : buttonLanes_) queue(lane);
+    queue(moveLane_);
+    for (auto& [finger, lane] : fingerLanes_) queue(lane);
+    const auto later = std::greater<>{};
+    std::make_heap(fronts_.begin(), fronts_.end(), later);
+    while (!fronts_.empty()) {
+        std::pop_heap(fronts_.begin(), fronts_.end(), later);
+        Lane* lane = fronts_.back().second;
+        fronts_.pop_back();
+        ++waitingLookedAt_;
+        if (!take(lane->front().event)) continue;
+        lane->pop();
+        if (lane->empty()) continue;
+        fronts_.emplace_back(lane->front().order, lane);
+        std::push_heap(fronts_.begin(), fronts_.end(), later);
+    }
+}
+
+// Applies `e`, or false when its control already changed in this frame or waits: the event
+// then waits for the next frame. For the mouse, moves after a waiting button wait too.
+bool InputSystem::take(const InputEvent& e) {
+    switch (e.type) {
+        case InputEvent::Type::Key:
+            return changeOnce(index(e.key), e.down, keys_, keysDown_, keysUp_, holds_.keys);
+        case InputEvent::Type::PadButton:
+            return changeOnce(pindex(e.pad), e.down, pad_, padDown_, padUp_, holds_.pad);
+        case InputEvent::Type::Focus:
+            if (focused_ && !e.down) {
+                focusLost_ = true;
+                releaseEverything();
+            }
+            focused_ = e.down;
+            return true;
+        case InputEvent::Type::MouseButton: {
+            const auto b = static_cast<std::size_t>(e.button);
+            if (holds_.buttons[b] ||
+                ((buttonsDown_[b] || buttonsUp_[b]) && buttons_[b] != e.down)) {
+                holds_.buttons[b] = holds_.mouse = true;
+                return false;
+            }
+            if (buttons_[b] != e.down) {
+                buttons_[b] = e.down;
+                (e.down ? buttonsDown_ : buttonsUp_)[b] = true;
+            }
+            return true;
+        }
+        case InputEvent::Type::MouseMove:
+            if (holds_.mouse) return false;
+            mouse_ = e.position;
+            return true;
+        case InputEvent::Type::Touch:
+            return takeTouch(e);
+    }
+    return true;
 }
 
 // Whatever the source still reports held, nothing stays down across a loss of focus.
@@ -144,17 +213,21 @@ void InputSystem::releaseEverything() {
         f.touch.phase = TouchPhase::Canceled;
         f.changed = true;
     }
-    std::erase_if(pending_,
-                  [](const InputEvent& e) { return e.type != InputEvent::Type::MouseMove; });
+    // What waited is let go with the rest; only the pointer's moves still arrive.
+    for (Lane& lane : keyLanes_) lane.clear();
+    for (Lane& lane : padLanes_) lane.clear();
+    for (Lane& lane : buttonLanes_) lane.clear();
+    for (auto& [finger, lane] : fingerLanes_) lane.clear();
 }
 
-void InputSystem::applyTouch(const InputEvent& e, std::vector<int>& held) {
-    auto hold = [&] {
+bool InputSystem::takeTouch(const InputEvent& e) {
+    std::vector<int>& held = holds_.fingers;
+    const auto hold = [&] {
         if (std::find(held.begin(), held.end(), e.fingerId) == held.end())
             held.push_back(e.fingerId);
-        pending_.push_back(e);
+        return false;
     };
-    if (std::find(held.begin(), held.end(), e.fingerId) != held.end()) return hold();
+    if (std::find(held.begin(), held.end(), e.fingerId) != held.end()) return false;
     auto it = std::find_if(fingers_.begin(), fingers_.end(),
                            [&](const Finger& f) { return f.touch.fingerId == e.fingerId; });
     Finger* f = it == fingers_.end() ? nullptr : &*it;
@@ -163,24 +236,25 @@ void InputSystem::applyTouch(const InputEvent& e, std::vector<int>& held) {
             if (f && finished(f->touch.phase)) return hold();  // the same id again, next frame
             if (f) {
                 f->touch.position = e.position;  // a repeated begin reads as a move
-                return;
+                return true;
             }
             fingers_.push_back(
                 Finger{Touch{e.fingerId, e.position, {0, 0}, TouchPhase::Began}, e.position, true});
-            return;
+            return true;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
             if (f && !finished(f->touch.phase)) f->touch.position = e.position;
-            return;
+            return true;
         case TouchPhase::Ended:
         case TouchPhase::Canceled:
-            if (!f || finished(f->touch.phase)) return;
+            if (!f || finished(f->touch.phase)) return true;
             if (f->changed) return hold();  // began this frame: it ends in the next
             f->touch.phase = e.phase;
             f->touch.position = e.position;
             f->changed = true;
-            return;
+            return true;
     }
+    return true;
 }
 
 void InputSystem::updateMouseTouch() {

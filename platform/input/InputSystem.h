@@ -4,7 +4,10 @@
 //
 // Rules it applies, the same for every source:
 //   - a control changes at most once per frame; a later change of the same key, button or
-//     finger waits for the next frame, so a tap between two frames is never lost;
+//     finger waits for the next frame, so a tap between two frames is never lost; what waits
+//     is queued per control in the order it came, and a frame takes only from the fronts of
+//     those queues, so a backlog (ten million events in one frame) costs no later frame more
+//     than the events it takes;
 //   - a touch that got no event in a frame is Stationary, one whose position changed is Moved;
 //     Ended and Canceled touches are listed for one frame, then gone;
 //   - frameEvents() lists every event of the frame as the source reported it, in order and
@@ -16,8 +19,12 @@
 //   - when the source measures no tilt, the A and D keys lean acceleration x towards -0.6 / +0.6
 //     at 3 per second of unscaled frame time and back to 0 when released (z keeps the vector
 //     one g long), so the game steers from a keyboard.
+#include <array>
 #include <bitset>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -47,6 +54,10 @@ class InputSystem : public Subsystem {
 
     // The events the source reported for this frame, in their order.
     const std::vector<InputEvent>& frameEvents() const { return frame_.events; }
+
+    // How many waiting events this frame looked at: one more than it took per control at
+    // most, whatever the length of the backlog behind them.
+    std::size_t waitingLookedAt() const { return waitingLookedAt_; }
 
     // This frame's state (what Input returns).
     const std::vector<Touch>& touches() const { return visible_; }
@@ -85,10 +96,39 @@ class InputSystem : public Subsystem {
         Vec2 previous;
         bool changed = false;  // began or ended in this frame
     };
+    // An event waiting for a later frame, numbered in the order events came.
+    struct Waiting {
+        std::uint64_t order;
+        InputEvent event;
+    };
+    // The waiting events of one control, first in first out; pops never move the others.
+    class Lane {
+      public:
+        bool empty() const { return count_ == 0; }
+        const Waiting& front() const { return ring_[head_]; }
+        void push(const Waiting& w);
+        void pop();
+        void clear() { head_ = count_ = 0; }
+
+      private:
+        std::vector<Waiting> ring_;
+        std::size_t head_ = 0, count_ = 0;
+    };
+    // The controls that already wait in this frame: what comes after them for the same
+    // control waits too.
+    struct Holds {
+        std::bitset<kKeyCount> keys;
+        std::bitset<kPadButtonCount> pad;
+        std::array<bool, kMouseButtons> buttons{};
+        bool mouse = false;  // a button waits, so later moves wait behind it
+        std::vector<int> fingers;
+    };
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
     static std::size_t pindex(PadButton b) { return static_cast<std::size_t>(b); }
-    void apply(const std::vector<InputEvent>& events);
-    void applyTouch(const InputEvent& e, std::vector<int>& deferredFingers);
+    Lane* laneOf(const InputEvent& e);
+    void takeWaiting();
+    bool take(const InputEvent& e);
+    bool takeTouch(const InputEvent& e);
     void updateMouseTouch();
     void releaseEverything();
     void updateTilt(float seconds);
@@ -96,8 +136,15 @@ class InputSystem : public Subsystem {
     World& world_;
     std::unique_ptr<InputSource> source_;
     InputFrame frame_;
-    std::vector<InputEvent> pending_;  // events held over from the previous frame
-    std::vector<InputEvent> batch_;
+    std::array<Lane, kKeyCount> keyLanes_;
+    std::array<Lane, kPadButtonCount> padLanes_;
+    std::array<Lane, kMouseButtons> buttonLanes_;
+    Lane moveLane_;
+    std::map<int, Lane> fingerLanes_;
+    std::uint64_t nextOrder_ = 0;
+    std::size_t waitingLookedAt_ = 0;
+    Holds holds_;
+    std::vector<std::pair<std::uint64_t, Lane*>> fronts_;  // a heap of the lanes' first events
 
     std::bitset<kKeyCount> keys_, keysDown_, keysUp_;
     std::bitset<kPadButtonCount> pad_, padDown_, padUp_;

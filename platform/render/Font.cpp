@@ -165,7 +165,8 @@ std::shared_ptr<Font> Font::fromMemory(std::string_view bytes, const std::string
             std::fabs(b.advance) > static_cast<float>(limit))
             return false;
         b.coverage.resize(static_cast<std::size_t>(b.width) * b.rows);
-        for (int row = 0; row < b.rows; ++row)
+        // A glyph no pixel wide has no buffer to copy from (and no coverage to copy to).
+        for (int row = 0; b.width > 0 && row < b.rows; ++row)
             std::memcpy(b.coverage.data() + static_cast<std::size_t>(row) * b.width,
                         bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch,
                         static_cast<std::size_t>(b.width));

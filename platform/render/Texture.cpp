@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include "platform/runtime/FileRead.h"
 #include "platform/runtime/Log.h"
 
 #include <stb/stb_image.h>
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,49 +16,43 @@ namespace ir {
 
 Texture::Texture() : Texture(1, 1) {}
 
-// Only PNG is decoded: the game's images are PNG, and the system's decoder of the other formats
-// it knows read past its buffer on a 23-byte PNM file. The PNG decoder grows its buffer to a
-// chunk's declared length before reading the chunk, so 45 bytes claiming a 1 GB chunk asked for
-// 2 GB: a chunk must fit in the file that carries it.
-std::string Texture::pngRefusal(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "";  // the decoder says why
-    std::string why;
-    unsigned char head[8];
+// Only PNG is decoded: the game's images are PNG, and the system's decoders of the other formats
+// it knows are the least tried (one read past its buffer on a 23-byte PNM file). The PNG decoder
+// grows its buffer to a chunk's declared length before reading the chunk, so 45 bytes claiming a
+// 1 GB chunk asked for 2 GB: a chunk must fit in the file that carries it.
+std::string Texture::pngRefusal(std::string_view bytes) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::fread(head, 1, 8, f) != 8 || std::memcmp(head, kSignature, 8) != 0) {
-        why = "not a PNG image";
-    } else if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        long at = 8;
-        while (at + 8 <= size && std::fseek(f, at, SEEK_SET) == 0 &&
-               std::fread(head, 1, 8, f) == 8) {
-            const std::uint32_t length = static_cast<std::uint32_t>(head[0]) << 24 |
-                                         static_cast<std::uint32_t>(head[1]) << 16 |
-                                         static_cast<std::uint32_t>(head[2]) << 8 | head[3];
-            // data and its 4-byte checksum
-            if (static_cast<std::int64_t>(length) + 12 > size - at) {
-                std::string type;
-                for (int i = 4; i < 8; ++i)
-                    type += std::isalpha(head[i]) ? static_cast<char>(head[i]) : '?';
-                why = "chunk " + type + " at byte " + std::to_string(at) + " claims " +
-                      std::to_string(length) + " bytes, more than the file holds";
-                break;
-            }
-            if (std::memcmp(head + 4, "IEND", 4) == 0) break;
-            at += 12 + static_cast<long>(length);
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "not a PNG image";
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    std::int64_t at = 8;
+    while (at + 8 <= size) {
+        const unsigned char* head = data + at;
+        const std::uint32_t length = static_cast<std::uint32_t>(head[0]) << 24 |
+                                     static_cast<std::uint32_t>(head[1]) << 16 |
+                                     static_cast<std::uint32_t>(head[2]) << 8 | head[3];
+        // data and its 4-byte checksum
+        if (static_cast<std::int64_t>(length) + 12 > size - at) {
+            std::string type;
+            for (int i = 4; i < 8; ++i)
+                type += std::isalpha(head[i]) ? static_cast<char>(head[i]) : '?';
+            return "chunk " + type + " at byte " + std::to_string(at) + " claims " +
+                   std::to_string(length) + " bytes, more than the file holds";
         }
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        at += 12 + static_cast<std::int64_t>(length);
     }
-    std::fclose(f);
-    return why;
+    return "";
 }
 
 // Read from the header before decoding: a small compressed file can stand for gigabytes, and
 // GL refuses a side past its limit (16384 on common drivers) by drawing black.
-std::string Texture::sizeRefusal(const std::string& path) {
-    if (std::string why = pngRefusal(path); !why.empty()) return why;
+std::string Texture::sizeRefusal(std::string_view bytes) {
+    if (std::string why = pngRefusal(bytes); !why.empty()) return why;
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &channels)) return "";  // the decoder says why
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &w, &h, &channels))
+        return "";  // the decoder says why
     if (w <= kMaxSide && h <= kMaxSide &&
         static_cast<std::int64_t>(w) * h <= static_cast<std::int64_t>(kMaxPixels))
         return "";
@@ -91,24 +85,44 @@ glm::u8vec4 Texture::toBytes(glm::vec4 c) {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    int w = 0, h = 0, channels = 0;
-    if (const std::string why = sizeRefusal(path); !why.empty()) {
+    // The bytes checked are the bytes decoded: the file is read once, so one replaced between
+    // the checks and the decoding cannot get past them.
+    std::string bytes, why;
+    if (!readWholeFile(path, bytes, why)) {
+        log::error("texture " + path + ": cannot load (" + why + ")");
+        return nullptr;
+    }
+    if (why = sizeRefusal(bytes); !why.empty()) {
         log::error("texture " + path + ": " + why);
         return nullptr;
     }
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        log::error("texture " + path + ": cannot load (" + (why ? why : "unknown reason") + ")");
+    // Decoded in the file's own channels and widened here: asked for four, this decoder turned a
+    // 16-bit image into four 8-bit channels and then read it as 16-bit, past its buffer.
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 0);
+    if (!data || channels < 1 || channels > 4) {
+        const char* reason = data ? "unexpected channels" : stbi_failure_reason();
+        stbi_image_free(data);
+        log::error("texture " + path + ": cannot load (" + (reason ? reason : "unknown reason") +
+                   ")");
         return nullptr;
     }
     auto tex = std::make_shared<Texture>(w, h);
     tex->name_ = path;
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    const auto n = static_cast<std::size_t>(channels);
+    const std::size_t width = static_cast<std::size_t>(w);
     // Files store the top row first; we keep the bottom row first.
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(&tex->pixels_[static_cast<std::size_t>(h - 1 - y) * row],
-                    &data[static_cast<std::size_t>(y) * row], row);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) {
+        const stbi_uc* in = data + y * width * n;
+        std::uint8_t* out = &tex->pixels_[(static_cast<std::size_t>(h) - 1 - y) * width * 4];
+        for (std::size_t x = 0; x < width; ++x, in += n, out += 4) {
+            const bool gray = n < 3;
+            out[0] = in[0];
+            out[1] = gray ? in[0] : in[1];
+            out[2] = gray ? in[0] : in[2];
+            out[3] = n == 2 ? in[1] : n == 4 ? in[3] : 255;
+        }
     }
     stbi_image_free(data);
     return tex;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ir {
@@ -23,8 +24,9 @@ class Texture {
     // A width x height image filled with `fill` (0..1 per channel); sizes below 1 become 1.
     Texture(int width, int height, glm::vec4 fill = {1, 1, 1, 1});
 
-    // A PNG file. A missing, unreadable or other file logs an error naming the path and returns
-    // null. The texture is named after the path.
+    // A PNG image, from the bytes of one read of the file (a regular file of at most 64 MB). A
+    // missing or unreadable file, or one of another format, logs an error naming the path and
+    // returns null. The texture is named after the path.
     static std::shared_ptr<Texture> load(const std::string& path);
     // The largest image load() takes; larger ones are refused naming the file and the size.
     static constexpr int kMaxSide = 16384;
@@ -65,8 +67,8 @@ class Texture {
     static glm::u8vec4 toBytes(glm::vec4 color);
 
   private:
-    static std::string sizeRefusal(const std::string& path);
-    static std::string pngRefusal(const std::string& path);
+    static std::string sizeRefusal(std::string_view bytes);
+    static std::string pngRefusal(std::string_view bytes);
     // setPixel without counting a change, for images built before anyone has seen them.
     void putPixel(int x, int y, glm::u8vec4 rgba);
 

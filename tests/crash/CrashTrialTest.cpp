@@ -5,6 +5,7 @@
 // the last one acknowledged. The same writer then meets a full disk and a read-only one: the
 // game goes on, says once that settings cannot be saved, and keeps what was saved before.
 //
+// One kill in five is SIGTERM and one SIGINT, which end the writer as the game ends at quit.
 // IRONROAD_CRASH_KILLS sets the number of kills (50 by default; scripts/crash-trial.sh: 1,000),
 // IRONROAD_CRASH_SEED the seed of the kill moments.
 #include <fcntl.h>
@@ -77,6 +78,10 @@ class WriterRun {
         if (pipe(fds) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
+            // A shell's background job ignores SIGINT, and the writer would inherit that until
+            // it sets its own handler: a SIGINT at its start would then go unnoticed.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
             dup2(fds[1], STDOUT_FILENO);
             const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (err >= 0) dup2(err, STDERR_FILENO);
@@ -303,6 +308,8 @@ void drain(WriterRun& w, Ledger& ledger) {
     follow(w, ledger, milliseconds(10000));
 }
 
+// One kill in five is a SIGTERM and one a SIGINT: those end the writer as at quit, with the
+// save under way finished and reported, so nothing is left in flight.
 TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
     const long kills = envNumber("IRONROAD_CRASH_KILLS", 50);
     std::mt19937 random(static_cast<unsigned>(envNumber("IRONROAD_CRASH_SEED", 7)));
@@ -311,13 +318,16 @@ TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
     const std::string data = dir / "data";
     Ledger ledger;
 
-    // Where the kills landed: opening the store, inside save(), between two saves.
-    long inOpen = 0, inSave = 0, between = 0, survived = 0;
+    // Where the SIGKILLs landed: opening the store, inside save(), between two saves.
+    long inOpen = 0, inSave = 0, between = 0, survived = 0, stopped = 0, sigkills = 0;
     for (long k = 0; k < kills; ++k) {
+        const int sig = k % 5 == 3 ? SIGTERM : k % 5 == 4 ? SIGINT : SIGKILL;
         WriterRun w(data, static_cast<unsigned>(k + 1), errors);
         std::string last;
+        bool opened = false;  // past "store": its signal handlers are in place
         auto track = [&](const std::string& line) {
             last = line;
+            opened = opened || line.rfind("store", 0) == 0;
             return false;
         };
         // A quarter of the kills land while the program starts and opens the store (recovering
@@ -332,16 +342,34 @@ TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
         const int spread = k % 4 == 0 ? 40 : 60;
         follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, spread)(random)),
                track);
-        w.kill(SIGKILL);
+        // Before "store" its handlers may not be set yet: the signal ends it, or (started by
+        // a shell in the background, before the fork's child reset it) is ignored.
+        const bool handled = opened;
+        w.kill(sig);
         follow(w, ledger, milliseconds(10000), track);
+        if (!w.eof()) {
+            if (handled) ADD_FAILURE() << "the writer did not end on signal " << sig;
+            w.kill(SIGKILL);
+        }
         const int status = w.wait();
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself:\n" << slurp(errors);
-        if (last.rfind("try", 0) == 0)
-            ++inSave;
-        else if (last == "ok" || last == "fail")
-            ++between;
-        else
-            ++inOpen;
+        if (sig != SIGKILL && handled) {
+            ++stopped;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "signal " << sig << ", status " << status << "\n"
+                << slurp(errors);
+            EXPECT_NE(last.rfind("try", 0), 0u) << "a save was left unreported at the stop";
+        } else if (sig == SIGKILL) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself:\n" << slurp(errors);
+        }
+        if (sig == SIGKILL) {
+            ++sigkills;
+            if (last.rfind("try", 0) == 0)
+                ++inSave;
+            else if (last == "ok" || last == "fail")
+                ++between;
+            else
+                ++inOpen;
+        }
 
         const std::size_t before = ledger.problems().size();
         const int lostBefore = ledger.lost();
@@ -349,14 +377,16 @@ TEST(CrashTrial, KillsAtRandomMomentsLoseNoAcknowledgedValue) {
         if (ledger.problems().size() == before && ledger.lost() == lostBefore) ++survived;
     }
     std::printf(
-        "crash trial: %ld kills survived of %ld, %d values lost, %d damaged files; kills "
-        "in open %ld, in save %ld, between saves %ld; %ld saves acknowledged\n",
-        survived, kills, ledger.lost(), ledger.damaged(), inOpen, inSave, between,
-        ledger.acknowledged());
+        "crash trial: %ld kills survived of %ld, %d values lost, %d damaged files; %ld SIGKILLs "
+        "in open %ld, in save %ld, between saves %ld; %ld stopped by SIGTERM or SIGINT; %ld "
+        "saves acknowledged\n",
+        survived, kills, ledger.lost(), ledger.damaged(), sigkills, inOpen, inSave, between,
+        stopped, ledger.acknowledged());
     EXPECT_EQ(survived, kills) << problemsText(ledger);
     EXPECT_EQ(ledger.lost(), 0);
     EXPECT_EQ(ledger.failed(), 0) << slurp(errors);
-    EXPECT_GT(inSave, kills / 10) << "too few kills landed inside a save to mean much";
+    EXPECT_GT(inSave, sigkills / 10) << "too few kills landed inside a save to mean much";
+    EXPECT_GT(stopped, 0);
     EXPECT_GT(ledger.acknowledged(), kills);
 }
 
@@ -405,25 +435,57 @@ void saveSome(WriterRun& w, Ledger& ledger, int n) {
 }
 
 // Runs the writer `runs` times, each killed at a random moment after it opened the store, and
-// checks the database after each kill. A run whose saves failed said so once.
-void killAtRandomMoments(const std::string& data, const std::string& dir, Ledger& ledger,
+// checks the database after each kill. A run whose saves failed said so once; a run killed
+// inside a save may have said it before the save could report its failure, never otherwise.
+// True when some run saw a save fail.
+bool killAtRandomMoments(const std::string& data, const std::string& dir, Ledger& ledger,
                          int runs) {
     std::mt19937 random(11);
+    bool sawFailure = false;
     for (int k = 0; k < runs; ++k) {
         const std::string errors = dir + "/stderr-random-" + std::to_string(k) + ".txt";
         WriterRun w(data, static_cast<unsigned>(100 + k), errors);
         const long failedBefore = ledger.failed();
-        follow(w, ledger, milliseconds(20000),
-               [](const std::string& line) { return line.rfind("store", 0) == 0; });
-        follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, 40)(random)));
+        std::string last;
+        const auto track = [&](const std::string& line) {
+            last = line;
+            return false;
+        };
+        follow(w, ledger, milliseconds(20000), [&](const std::string& line) {
+            track(line);
+            return line.rfind("store", 0) == 0;
+        });
+        follow(w, ledger, milliseconds(std::uniform_int_distribution<int>(0, 40)(random)), track);
         w.kill(SIGKILL);
-        drain(w, ledger);
+        follow(w, ledger, milliseconds(10000), track);
         w.wait();
+        const bool failed = ledger.failed() > failedBefore;
+        sawFailure = sawFailure || failed;
         const std::size_t said = countOf(slurp(errors), kCannotSave);
-        EXPECT_EQ(said, ledger.failed() > failedBefore ? 1u : 0u) << slurp(errors);
+        if (failed || last.rfind("try", 0) != 0)
+            EXPECT_EQ(said, failed ? 1u : 0u) << "last line '" << last << "'\n" << slurp(errors);
+        else
+            EXPECT_LE(said, 1u) << slurp(errors);
         ledger.check(data + "/settings.db");
     }
     EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
+    return sawFailure;
+}
+
+// Runs the writer until one of its saves fails, then kills it: on a loaded machine the random
+// kills may all land before the first save.
+void runUntilASaveFails(const std::string& data, const std::string& dir, Ledger& ledger) {
+    const std::string errors = dir + "/stderr-until-failure.txt";
+    WriterRun w(data, 200, errors);
+    EXPECT_TRUE(follow(w, ledger, milliseconds(20000),
+                       [](const std::string& line) { return line == "fail"; }))
+        << "no save failed\n"
+        << slurp(errors);
+    w.kill(SIGKILL);
+    drain(w, ledger);
+    w.wait();
+    EXPECT_EQ(countOf(slurp(errors), kCannotSave), 1u) << slurp(errors);
+    ledger.check(data + "/settings.db");
 }
 
 // Quits as the player would (the store saves once more while it closes).
@@ -452,11 +514,13 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
             const long tries = ledger.tries();
             ASSERT_TRUE(follow(w, ledger, milliseconds(20000),
                                [&](const std::string&) { return ledger.tries() >= tries + 200; }));
-            EXPECT_EQ(countOf(slurp(errors), kCannotSave), ledger.failed() > 0 ? 1u : 0u)
-                << slurp(errors);
             fs::remove(disk + "/filler");
             saveSome(w, ledger, 20);
             quit(w, ledger);
+            // Counted once the writer has ended: while it runs, a failing save may have logged
+            // its line before it reports the failure.
+            EXPECT_EQ(countOf(slurp(errors), kCannotSave), ledger.failed() > 0 ? 1u : 0u)
+                << slurp(errors);
         }
         ledger.check(data + "/settings.db");
         EXPECT_TRUE(ledger.problems().empty()) << problemsText(ledger);
@@ -464,9 +528,8 @@ TEST(CrashTrial, AFullDiskStopsSavesWithOneMessageAndLosesNothingSaved) {
         // Full from the start: what was saved loads, saves fail with one message, the game
         // goes on; killed there at random moments, nothing saved before is lost.
         fillUp(disk + "/filler");
-        const long failedBefore = ledger.failed();
-        killAtRandomMoments(data, dir.path(), ledger, 10);
-        EXPECT_GT(ledger.failed(), failedBefore) << "saves succeeded on a disk full from the start";
+        if (!killAtRandomMoments(data, dir.path(), ledger, 10))
+            runUntilASaveFails(data, dir.path(), ledger);
         fs::remove(disk + "/filler");
         {
             // With room again, the next run loads the same values and saves.

@@ -88,6 +88,9 @@ TEST_P(StopTrial, EndsSavedWithAWholeTraceAndItsExitStatus) {
     long long lastCash = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        // The last run's trace would show cash before this run even started (and set up its
+        // signal handlers) on a slow machine.
+        std::remove(trace.c_str());
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t pid = fork();

@@ -10,7 +10,8 @@
 //   ok                          save() returned true: the values of the last try are on disk
 //   fail                        save() returned false; the game goes on with its values
 //
-// Floats are written as %a (exact). SIGTERM ends the loop and the store closes as at quit.
+// Floats are written as %a (exact). SIGTERM or SIGINT ends the loop after the save under way
+// (as the game ends at the end of its frame) and the store closes as at quit.
 //   settings_writer DIR [SEED] [SAVES]     SAVES 0 (default): until killed
 #include <signal.h>
 #include <unistd.h>
@@ -64,7 +65,9 @@ int main(int argc, char** argv) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     struct sigaction sa {};
     sa.sa_handler = onTerm;
+    sa.sa_flags = SA_RESTART;  // as the game: a stop never fails the write it interrupts
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
     const std::string path = std::string(argv[1]) + "/settings.db";
     std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1);
     const long saves = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;

@@ -138,8 +138,17 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const AudioClip& clip, float pitch) {
 
     Chunk& made = chunks_[key];  // a failure is remembered too: one log line per clip
     if (hundredths == 100) {
-        made.chunk = Mix_LoadWAV(clip.filePath().c_str());
-        if (!made.chunk) log::error("Sound '" + clip.name() + "' not loaded: " + Mix_GetError());
+        // The mixer decodes the bytes that passed the clip's checks, never the file again.
+        std::string bytes, why;
+        const auto fresh = AudioClip::readFile(clip.filePath(), &why, &bytes);
+        if (fresh && !fresh->sameSound(clip))
+            why = clip.filePath() + " changed since it was first read";
+        else if (fresh)
+            made.chunk =
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!made.chunk)
+            log::error("Sound '" + clip.name() +
+                       "' not loaded: " + (why.empty() ? std::string(Mix_GetError()) : why));
         return made.chunk;
     }
     Mix_Chunk* base = chunkFor(clip, 1.0f);

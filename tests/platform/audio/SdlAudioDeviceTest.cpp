@@ -79,6 +79,24 @@ TEST_F(SdlAudioDeviceTest, PitchPlaysAResampledCopyAndUnknownVoicesAreIgnored) {
     device->release(99);
 }
 
+// The mixer decodes the bytes the clip's checks passed, never the file again as it finds it: a
+// file replaced after the clip was read (here by a huge one of another format) plays nothing
+// and says so naming the file.
+TEST_F(SdlAudioDeviceTest, AFileReplacedAfterItsClipWasReadIsNotDecoded) {
+    content.write("resources/sounds/swapped.wav", wav(22050, 1, 16, 100));
+    const AudioClipPtr swapped = AudioClip::load(world, "sounds/swapped");
+    ASSERT_TRUE(swapped);
+    content.write("resources/sounds/swapped.wav", wav(44100, 2, 16, 100));
+    LogCapture log;
+    device->start(1, swapped, 1.0f, 1.0f, false);
+    EXPECT_FALSE(device->sounding(1));
+    EXPECT_TRUE(log.contains("Sound 'sounds/swapped' not loaded: " + swapped->filePath() +
+                                 " changed since it was first read",
+                             LogLevel::Error));
+    device->start(2, clip, 1.0f, 1.0f, false);  // the others still play
+    EXPECT_TRUE(device->sounding(2));
+}
+
 TEST(SdlAudioFallback, NoDeviceFallsBackToTheNullDeviceWithOneLine) {
     AudioDriver driver("no-such-driver");
     LogCapture log;

@@ -232,6 +232,41 @@ TEST_F(InputSystemTest, LosingFocusReleasesWhatTheSourceLeftHeld) {
     });
 }
 
+// A script's thousands of changes of one key in one frame play one a frame, in order; the
+// other controls' events of that frame do not wait behind them, and a frame looks only at the
+// front of each control's queue, never again at the backlog behind it. Losing focus drops
+// what still waits.
+TEST_F(InputSystemTest, ABacklogPlaysInOrderWithoutBeingLookedAtAgain) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += i % 2 ? "0 key space up\n" : "0 key space down\n";
+    text += "0 mouse 0 down 10 10\n0 mouse 0 up 10 10\n0 mouse move 30 30\n0 pad a down\n";
+    for (int i = 0; i < 5000; ++i) text += i % 2 ? "0 key space up\n" : "0 key space down\n";
+    text += "40 focus lost\n";
+    script(text);
+    frames(45, [&](int f) {
+        if (f < 40) {
+            EXPECT_EQ(Input::getKeyDown(Key::Space), f % 2 == 0) << f;
+            EXPECT_EQ(Input::getKeyUp(Key::Space), f % 2 == 1) << f;
+        } else {
+            // Frame 40 takes one more change, then the loss of focus lets go of everything.
+            EXPECT_EQ(Input::getKeyDown(Key::Space), f == 40) << f;
+            EXPECT_EQ(Input::getKeyUp(Key::Space), f == 40) << f;
+            EXPECT_FALSE(Input::getKey(Key::Space)) << f;
+        }
+        EXPECT_EQ(Input::getMouseButtonDown(0), f == 0) << f;
+        EXPECT_EQ(Input::getMouseButtonUp(0), f == 1) << f;
+        // The move after the waiting release waits behind it.
+        EXPECT_EQ(Input::mousePosition(), f == 0 ? Vec2(10, 10) : Vec2(30, 30)) << f;
+        EXPECT_EQ(Input::getPadButtonDown(PadButton::A), f == 0) << f;
+        if (f >= 1 && f <= 40) {
+            EXPECT_LE(input.waitingLookedAt(), 4u) << f;
+        }
+        if (f > 40) {
+            EXPECT_EQ(input.waitingLookedAt(), 0u) << f;
+        }
+    });
+}
+
 TEST(InputWithoutSystem, ReadsIdleAndLogsBadIndices) {
     WorldConfig config;
     config.contentRoot = ".";

@@ -119,6 +119,25 @@ TEST_F(FontTest, ADamagedFontIsRefusedWithOneLineNamingTheFile) {
     }
 }
 
+// A fuzz finding: a glyph no pixel wide but some rows tall had its rows copied from FreeType's
+// null buffer (undefined behaviour the sanitizer build stops at). Such a font loads or is
+// refused with one line, as any other.
+TEST_F(FontTest, AGlyphNoPixelWideIsNoFault) {
+    const std::string path =
+        std::string(IRONROAD_SOURCE_DIR) + "/tests/fuzz/corpus/font/found-glyph-no-pixel-wide.ttf";
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << path;
+    LogCapture log;
+    const auto font = Font::fromMemory(bytes, path, 12);  // the size the fuzzer bakes at
+    if (font) {
+        EXPECT_TRUE(log.lines().empty());
+    } else {
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("font " + path + ": ", LogLevel::Error));
+    }
+}
+
 TEST_F(FontTest, AFolderOrDeviceIsNoFont) {
     for (const char* path : {"/tmp", "/dev/zero"}) {
         SCOPED_TRACE(path);

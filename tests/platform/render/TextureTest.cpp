@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ir {
@@ -112,6 +115,69 @@ TEST(Texture, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
                                  "file holds",
                              LogLevel::Error));
     std::remove(path.c_str());
+}
+
+// Every channel layout of a PNG is widened to RGBA the same way.
+TEST(Texture, EveryChannelLayoutLoadsAsRgba) {
+    const std::string path =
+        ::testing::TempDir() + "ir_texture_channels-" + std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: written by stb from `pixel`
+        int channels;
+        std::vector<std::uint8_t> pixel;
+        glm::u8vec4 want;
+    };
+    const Case cases[] = {
+        {"gray", "", 1, {90}, {90, 90, 90, 255}},
+        {"gray and alpha", "", 2, {90, 40}, {90, 90, 90, 40}},
+        {"rgb", "", 3, {10, 20, 30}, {10, 20, 30, 255}},
+        {"rgba", "", 4, {10, 20, 30, 40}, {10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.empty()) {
+            ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 1, c.channels, c.pixel.data(), c.channels));
+        } else if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+            std::fclose(f);
+        }
+        auto tex = Texture::load(path);
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->pixel(0, 0), c.want);
+    }
+    std::remove(path.c_str());
+}
+
+// The file is read once, through the reader every outside file goes through: a FIFO no longer
+// blocks the loader, /dev/zero is not read for ever, a folder is not an image.
+TEST(Texture, OnlyRegularFilesUnderTheCapAreRead) {
+    const std::string fifo =
+        ::testing::TempDir() + "ir_texture_fifo-" + std::to_string(::getpid()) + ".png";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big =
+        ::testing::TempDir() + "ir_texture_big-" + std::to_string(::getpid()) + ".png";
+    if (std::FILE* f = std::fopen(big.c_str(), "wb")) {
+        std::fclose(f);
+        ASSERT_EQ(::truncate(big.c_str(), (64 << 20) + 1), 0);  // sparse: no disk used
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {::testing::TempDir(), "a folder, not a file"},
+        {big, "larger than 64 MB"},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_EQ(Texture::load(path), nullptr);
+        EXPECT_TRUE(
+            log.contains("texture " + path + ": cannot load (" + why + ")", LogLevel::Error));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 TEST(Texture, GeneratorsDrawWhatTheyAreAskedFor) {
