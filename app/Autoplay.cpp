@@ -154,7 +154,7 @@ void Autoplay::collect() {
 bool Autoplay::noticed(const SceneObject& o) {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
-    const float now = world_.time();
+    const auto now = static_cast<float>(world_.time());
     auto it = firstSeen_.find(key);
     if (it == firstSeen_.end()) {
         const Camera* cam = mainCameraOf(world_);
@@ -171,7 +171,7 @@ bool Autoplay::noticed(const SceneObject& o) {
 
 void Autoplay::gatherIncoming(Vec3 car, float speed) {
     incoming_.clear();
-    const float now = world_.time();
+    const auto now = static_cast<float>(world_.time());
     for (const Threat* t : threatsInPlay(world_)) {
         const SceneObject& round = t->object();
         // Enemy vehicles carry a Threat too; they are obstacles here.

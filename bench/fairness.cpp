@@ -107,7 +107,7 @@ void runOne(unsigned long long seed, int mode, float cap, const std::string& out
         // Without input the save-me offer is never answered: the run stops there.
         if (mode == 1 && run.livesLost > 0) break;
     }
-    r.seconds = world.time();
+    r.seconds = static_cast<float>(world.time());
     r.capped = !RunState::current().isGameOver && !(mode == 1 && r.lives > 0);
     r.kills = RunState::current().destroyedThisRun;
     std::ofstream o(out);

@@ -128,7 +128,7 @@ struct DeathRig {
         round->setPosition(rig.car().position() + Vec3{0.2f, 1, -1});
         Threat* t = round->addComponent<Threat>();
         t->fired("jeep", rig.car().position() + Vec3{0, 2, -120});
-        t->seenAt = rig.world.time() - seenFor;
+        t->seenAt = static_cast<float>(rig.world.time()) - seenFor;
         t->velocity = {0, 0, 100};
         Collision c;
         c.object = round;

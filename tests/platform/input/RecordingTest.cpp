@@ -159,7 +159,7 @@ TEST(Recording, ActsToldDuringAPollAreKeptWithTheirFrameAndDoneAgain) {
     EXPECT_TRUE(spaceAt9);
 }
 
-std::string withBody(std::string file, const std::function<void(std::string&)>& change) {
+std::string withBody(const std::string& file, const std::function<void(std::string&)>& change) {
     std::string_view body;
     std::string why;
     EXPECT_TRUE(bytes::unframe(file, std::string_view("IRONREC\x1a", 8), kRecordingFormat,

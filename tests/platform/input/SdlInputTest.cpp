@@ -227,7 +227,7 @@ TEST_F(SdlInputTest, PadButtonsAndTriggersReadLikeKeysAcrossControllers) {
 class ControllerDatabaseTest : public ::testing::Test {
   protected:
     std::string file(const std::string& text) {
-        const std::string path =
+        std::string path =
             (std::filesystem::temp_directory_path() /
              ("ironroad-gcdb-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt"))
