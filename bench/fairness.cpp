@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "bench/HeadlessGame.h"
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "platform/audio/AudioSystem.h"
@@ -64,24 +65,10 @@ struct Result {
 
 // One run, in this process. Writes its result to `out`, a line per field.
 void runOne(unsigned long long seed, int mode, float cap, const std::string& out) {
-    auto settings = makeMemorySettings();
-    settings->setInt(keys::totalcash, kStartCash);
-    Settings::setCurrent(settings.get());
-    World world(WorldConfig{IRONROAD_SOURCE_DIR, seed, kDt});
-    auto driver = std::make_unique<Autoplay>(world, nullptr, drivingOf(mode));
-    InputSystem input(world, std::move(driver));
-    auto physics = makePhysicsSubsystem(world);
-    NullServices services;
-    App::setBackend(&services);
-    installRenderHooks();
-    TweenSystem tweens;
-    world.addSubsystem(&tweens);
-    AudioSystem audio(world, std::make_unique<NullAudioDevice>());
-    std::string error;
-    if (!world.loadSceneNow("GamePlay", &error)) {
-        std::fprintf(stderr, "fairness: %s\n", error.c_str());
-        std::exit(1);
-    }
+    bench::HeadlessGame game(seed, kDt, drivingOf(mode));
+    game.settings->setInt(keys::totalcash, kStartCash);
+    game.load("fairness");
+    World& world = game.world;
     Result r;
     float lastHitAt = -1;
     const auto frames = static_cast<long long>(cap / kDt);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "bench/HeadlessGame.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullServices.h"
@@ -64,22 +65,9 @@ int main(int argc, char** argv) {
     using namespace ir;
     int minutes = argc > 1 ? std::atoi(argv[1]) : 60;
     unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
-    auto settings = makeMemorySettings();
-    Settings::setCurrent(settings.get());
-    World world(WorldConfig{IRONROAD_SOURCE_DIR, seed, 0.02f});
-    InputSystem input(world, std::make_unique<Autoplay>(world));
-    auto physics = makePhysicsSubsystem(world);
-    NullServices services;
-    App::setBackend(&services);
-    installRenderHooks();
-    TweenSystem tweens;
-    world.addSubsystem(&tweens);
-    AudioSystem audio(world, std::make_unique<NullAudioDevice>());
-    std::string error;
-    if (!world.loadSceneNow("GamePlay", &error)) {
-        std::fprintf(stderr, "soak: %s\n", error.c_str());
-        return 1;
-    }
+    bench::HeadlessGame game(seed, 0.02f);
+    game.load("soak");
+    World& world = game.world;
     std::printf("minute,rss_kib,objects,active_objects,distance\n");
     const int framesPerMinute = 3000;  // 60 s of 0.02 s game frames
     std::map<std::string, long> atMinuteOne;

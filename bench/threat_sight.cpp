@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "bench/HeadlessGame.h"
 #include "combat/MachineGun.h"
 #include "core/HitReport.h"
 #include "platform/audio/AudioSystem.h"
@@ -107,22 +108,9 @@ struct Totals {
 };
 
 void runSeed(unsigned long long seed, int frames, Totals& totals) {
-    auto settings = makeMemorySettings();
-    Settings::setCurrent(settings.get());
-    World world(WorldConfig{IRONROAD_SOURCE_DIR, seed, 0.02f});
-    InputSystem input(world, std::make_unique<Autoplay>(world));
-    auto physics = makePhysicsSubsystem(world);
-    NullServices services;
-    App::setBackend(&services);
-    installRenderHooks();
-    TweenSystem tweens;
-    world.addSubsystem(&tweens);
-    AudioSystem audio(world, std::make_unique<NullAudioDevice>());
-    std::string error;
-    if (!world.loadSceneNow("GamePlay", &error)) {
-        std::fprintf(stderr, "threat_sight: %s\n", error.c_str());
-        std::exit(1);
-    }
+    bench::HeadlessGame game(seed, 0.02f);
+    game.load("threat_sight");
+    World& world = game.world;
     std::map<Key, Round> rounds;
     for (int f = 0; f < frames; ++f) {
         world.step();
