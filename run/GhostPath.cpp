@@ -13,6 +13,9 @@ namespace ir {
 namespace {
 constexpr std::string_view kMagic{"IRGHOST\x1a", 8};
 constexpr int kMaxSampleSteps = 1000;
+// Far past any road a run can drive, and small enough that a step between two samples, and
+// the blend along it, stay finite.
+constexpr float kMaxCoordinate = 1e9f;
 constexpr int kMaxVehicle = 1000;
 }  // namespace
 
@@ -66,7 +69,7 @@ std::string decodeGhostPath(std::string_view file, GhostPath& out) {
     for (GhostSample& s : p.samples) {
         float v[4];
         for (float& f : v)
-            if (!r.f32(f) || !std::isfinite(f))
+            if (!r.f32(f) || !std::isfinite(f) || std::fabs(f) > kMaxCoordinate)
                 return "bad sample " + std::to_string(&s - p.samples.data());
         s.position = {v[0], v[1], v[2]};
         s.yaw = v[3];

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         ir::GhostSample pose;
         for (std::int64_t s = 0; ghost.poseAt(s, pose) && s < 100000; s += 7)
-            if (!std::isfinite(pose.position.x + pose.position.z + pose.yaw))
+            if (!std::isfinite(pose.position.x) || !std::isfinite(pose.position.y) ||
+                !std::isfinite(pose.position.z) || !std::isfinite(pose.yaw))
                 broken("a pose that is not finite", std::to_string(s));
     }
 

@@ -65,6 +65,13 @@ TEST(GhostPath, AKeptRunReadsBackAndABadFileIsRefusedWithWhatIsWrong) {
     nan.varint(5);
     nan.varint(1);
     for (float f : {0.0f, NAN, 0.0f, 0.0f}) nan.f32(f);
+    // Each finite, but the step between them was not: the ghost's blend made a NaN pose.
+    bytes::Writer far;
+    far.varint(0);
+    far.f32(1);
+    far.varint(5);
+    far.varint(2);
+    for (float f : {-3e38f, 0.0f, 0.0f, 0.0f, 3e38f, 0.0f, 0.0f, 0.0f}) far.f32(f);
     bytes::Writer many;
     many.varint(0);
     many.f32(1);
@@ -78,6 +85,7 @@ TEST(GhostPath, AKeptRunReadsBackAndABadFileIsRefusedWithWhatIsWrong) {
         {"a recording", std::string("IRONREC\x1a", 8) + "xxxxxxxxxx", "not a best run file"},
         {"cut short", good.substr(0, good.size() - 17), "cut short"},
         {"a sample not a number", reframed(nan.data()), "bad sample 0"},
+        {"samples far off any road", reframed(far.data()), "bad sample 0"},
         {"more samples than bytes", reframed(many.data()), "bad count of samples"},
         {"no steps per sample", reframed(std::string("\0\0\0\0\0\0", 6)), "bad header"},
     };
