@@ -55,6 +55,21 @@ struct Counter {
     void on(ObserverTouch&) { ++calls; }
 };
 
+// Steps the world once per benchmark iteration, reporting time and allocations per frame.
+void timeFrames(benchmark::State& state, World& world) {
+    long long frames = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        world.step();
+        ++frames;
+    }
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(frames ? frames : 1);
+}
+
 void BM_DispatcherFrame(benchmark::State& state) {
     const int buttons = static_cast<int>(state.range(0));
     const int fingers = static_cast<int>(state.range(1));
@@ -81,17 +96,7 @@ void BM_DispatcherFrame(benchmark::State& state) {
         b->TouchUp += ObserverColliderTouchEventHandler::of(&screen, &Counter::on);
     }
     world.run(60);
-    long long frames = 0;
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        world.step();
-        ++frames;
-    }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
-                                         static_cast<double>(frames ? frames : 1);
+    timeFrames(state, world);
     benchmark::DoNotOptimize(screen.calls);
 }
 // The third argument 0 runs the same world without a dispatcher: the frame's own cost.
@@ -162,17 +167,7 @@ void BM_InputBacklog(benchmark::State& state) {
     world.step();
     state.counters["second_frame_us"] =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    long long frames = 0;
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        world.step();
-        ++frames;
-    }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
-                                         static_cast<double>(frames ? frames : 1);
+    timeFrames(state, world);
     benchmark::DoNotOptimize(Input::getKey(Key::A));
 }
 // Fixed iterations: each run builds its backlog again.

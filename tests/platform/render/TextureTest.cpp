@@ -15,6 +15,13 @@
 namespace ir {
 namespace {
 
+void writeBytes(const std::string& path, const std::string& bytes) {
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
 TEST(Texture, LoadKeepsTheBottomRowFirst) {
     // A 2x2 PNG, top row red, bottom row blue (files store the top row first).
     const std::uint8_t rgba[] = {255, 0, 0,   255, 255, 0, 0,   255,   // top
@@ -39,10 +46,7 @@ TEST(Texture, OtherImageFormatsAreRefusedUnread) {
         "P58888\n888\n8888\xd2\xc7"
         "68881P",
         23);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(pnm.data(), 1, pnm.size(), f);
-        std::fclose(f);
-    }
+    writeBytes(path, pnm);
     LogCapture log;
     EXPECT_EQ(Texture::load(path), nullptr);
     EXPECT_TRUE(log.contains("texture " + path + ": not a PNG image", LogLevel::Error));
@@ -51,10 +55,7 @@ TEST(Texture, OtherImageFormatsAreRefusedUnread) {
 
 TEST(Texture, MissingOrBrokenFilesLogThePathAndGiveNull) {
     const std::string broken = ::testing::TempDir() + "ir_texture_broken.png";
-    if (std::FILE* f = std::fopen(broken.c_str(), "wb")) {
-        std::fputs("not an image", f);
-        std::fclose(f);
-    }
+    writeBytes(broken, "not an image");
     for (const std::string& path : {std::string("/nonexistent/ir_missing.png"), broken}) {
         LogCapture log;
         EXPECT_EQ(Texture::load(path), nullptr);
@@ -83,10 +84,7 @@ TEST(Texture, ImagesPastTheSizeLimitAreRefusedNamingTheFileAndSize) {
         std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
         for (int side = 0; side < 2; ++side) png += std::string("\0\0\x13\x88", 4);
         png += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        }
+        writeBytes(path, png);
         LogCapture log;
         EXPECT_EQ(Texture::load(path), nullptr);
         EXPECT_TRUE(log.contains("texture " + path +
@@ -104,10 +102,7 @@ TEST(Texture, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
         "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0"
         "\x1f\x15\xc4\x89\x40\0\0\x01IDATxxxx",
         45);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), f);
-        std::fclose(f);
-    }
+    writeBytes(path, png);
     LogCapture log;
     EXPECT_EQ(Texture::load(path), nullptr);
     EXPECT_TRUE(log.contains("texture " + path +
@@ -138,9 +133,8 @@ TEST(Texture, EveryChannelLayoutLoadsAsRgba) {
         SCOPED_TRACE(c.name);
         if (c.bytes.empty()) {
             ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 1, c.channels, c.pixel.data(), c.channels));
-        } else if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-            std::fclose(f);
+        } else {
+            writeBytes(path, c.bytes);
         }
         auto tex = Texture::load(path);
         ASSERT_TRUE(tex);
