@@ -19,10 +19,11 @@ const char* const kBlocks[] = {"prefabs/roadpatch/roadBlock", "prefabs/roadpatch
 
 void AddTruck::onCreate() {
     const Quat none(1, 0, 0, 0);
+    truckName = "prefabs/playertrucks/" + std::to_string(selectedTank()) + "_playertruck";
+    world().prefetchTemplates({kBlocks[0], kBlocks[1], kBlocks[2], truckName});
     for (int i = 0; i < 3; ++i)
         world().instantiate(kBlocks[i], {0, 0, -kBlockLength * static_cast<float>(i)}, none);
 
-    truckName = "prefabs/playertrucks/" + std::to_string(selectedTank()) + "_playertruck";
     SceneObject* truck = world().instantiate(truckName, {0, 0, -15}, none);
     playerTruck = truck;
     if (!truck) return;

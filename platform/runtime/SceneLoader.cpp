@@ -288,6 +288,7 @@ bool SceneLoader::buildScene(const std::string& name, std::vector<SceneObject*>&
         if (error) *error = e.what();
         return false;
     }
+    world_.prefetchTemplatesIn(doc);
     return buildFromData(doc, roots, error);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
+#include "platform/runtime/TemplatePrefetch.h"
 
 namespace ir {
 
@@ -448,25 +449,52 @@ bool World::templateExists(std::string_view path) const {
     return std::filesystem::is_regular_file(resourcePath(path) + ".yaml", ec);
 }
 
+namespace {
+bool goodTemplatePath(std::string_view key) {
+    const bool control = std::any_of(key.begin(), key.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return !key.empty() && key.find("..") == std::string_view::npos && key.front() != '/' &&
+           !control;
+}
+}  // namespace
+
 std::shared_ptr<const DataNode> World::templateData(RuntimeKey, std::string_view path,
                                                     std::string* error) {
     std::string key(path);
     auto it = templates_.find(key);
     if (it != templates_.end()) return it->second;
-    const bool control = std::any_of(key.begin(), key.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (key.empty() || key.find("..") != std::string::npos || key.front() == '/' || control) {
+    if (!goodTemplatePath(key)) {
         if (error) *error = "bad resource path '" + key + "'";
         return nullptr;
     }
     try {
-        auto data = std::make_shared<const DataNode>(parseDataFile(resourcePath(key) + ".yaml"));
+        const std::string file = resourcePath(key) + ".yaml";
+        auto data = std::make_shared<const DataNode>(prefetch_ ? prefetch_->take(key, file)
+                                                               : parseDataFile(file));
         templates_.emplace(key, data);
+        prefetchTemplatesIn(*data);
         return data;
     } catch (const LoadError& e) {
         if (error) *error = e.what();
         return nullptr;
     }
+}
+
+void World::prefetchTemplate(std::string_view path) {
+    if (loadingScene_ == 0 || !goodTemplatePath(path)) return;
+    std::string key(path);
+    if (templates_.count(key)) return;
+    if (!prefetch_) prefetch_ = std::make_unique<TemplatePrefetch>();
+    prefetch_->request(key, resourcePath(key) + ".yaml");
+}
+
+void World::prefetchTemplatesIn(const DataNode& tree) {
+    if (loadingScene_ == 0) return;
+    for (const std::string& path : templatePaths(tree)) prefetchTemplate(path);
+}
+
+void World::prefetchTemplates(std::initializer_list<std::string_view> paths) {
+    for (std::string_view path : paths) prefetchTemplate(path);
 }
 
 SceneObject* World::instantiate(std::string_view path) {
@@ -780,6 +808,15 @@ void World::loadScene(std::string name) {
 }
 
 bool World::loadSceneNow(const std::string& name, std::string* error) {
+    // What was read ahead and not used is dropped with the load: a later use reads the file
+    // as it then stands.
+    struct Loading {
+        World& w;
+        explicit Loading(World& world) : w(world) { ++w.loadingScene_; }
+        ~Loading() {
+            if (--w.loadingScene_ == 0 && w.prefetch_) w.prefetch_->stop();
+        }
+    } loading(*this);
     std::string why;
     std::vector<SceneObject*> built;
     if (!SceneLoader(*this).buildScene(name, built, &why)) {

@@ -10,6 +10,7 @@
 //   → GUI pass → end of frame (destruction, scene change, settings flush).
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 namespace ir {
 
 class LoadContext;
+class TemplatePrefetch;
 
 // A platform module that takes part in the frame (input, physics, tweens, audio, settings).
 class Subsystem {
@@ -107,6 +109,9 @@ class World {
     SceneObject* instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
                              SceneObject* parent = nullptr);
     bool templateExists(std::string_view resourcePath) const;
+    // While a scene loads, starts reading these templates on worker threads, for code that
+    // will instantiate them as the scene is created; at other times does nothing.
+    void prefetchTemplates(std::initializer_list<std::string_view> resourcePaths);
 
     // Destruction at the end of this frame (or after `delay` seconds of scaled time).
     void destroy(SceneObject* object, float delay = 0);
@@ -263,6 +268,11 @@ class World {
     std::vector<SceneObject*> objectGraveyard_;
     std::vector<Subsystem*> subsystems_;
     std::unordered_map<std::string, std::shared_ptr<const DataNode>> templates_;
+    // Only while a scene loads (loadingScene_ > 0): the templates it names, read ahead.
+    std::unique_ptr<TemplatePrefetch> prefetch_;
+    int loadingScene_ = 0;
+    void prefetchTemplate(std::string_view resourcePath);
+    void prefetchTemplatesIn(const DataNode& tree);
 
     std::string sceneName_;
     std::string pendingScene_;
