@@ -8,8 +8,6 @@
 
 namespace ir {
 
-IR_COMPONENT(AddTruck) {}
-
 namespace {
 // Three blocks of 1392 units, 4176 together; the recycler leapfrogs them by that length.
 constexpr float kBlockLength = 1392;
@@ -17,10 +15,14 @@ const char* const kBlocks[] = {"prefabs/roadpatch/roadBlock", "prefabs/roadpatch
                                "prefabs/roadpatch/roadBlock2"};
 }  // namespace
 
+IR_COMPONENT(AddTruck) {
+    c.creates({kBlocks[0], kBlocks[1], kBlocks[2]});
+}
+
 void AddTruck::onCreate() {
     const Quat none(1, 0, 0, 0);
     truckName = "prefabs/playertrucks/" + std::to_string(selectedTank()) + "_playertruck";
-    world().prefetchTemplates({kBlocks[0], kBlocks[1], kBlocks[2], truckName});
+    world().prefetchTemplates({truckName});
     for (int i = 0; i < 3; ++i)
         world().instantiate(kBlocks[i], {0, 0, -kBlockLength * static_cast<float>(i)}, none);
 

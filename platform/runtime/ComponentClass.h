@@ -1,7 +1,8 @@
 #pragma once
 // The one place a component class shows itself to the rest of the game: its scene fields, its
 // named operations (messages, delayed calls, tween callbacks, routines started by name), its
-// start order, and which hooks it has. Scene files, messages and delayed calls read only this.
+// start order, the templates it creates as it is created, and which hooks it has. Scene files,
+// messages and delayed calls read only this.
 //
 //   IR_COMPONENT(Spinner) {
 //       c.field("speed", &Spinner::speed);
@@ -14,6 +15,7 @@
 // Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
 // onTriggerEnd(Collider&).
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,8 @@ class ComponentClass {
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(Name name) const;
     const ComponentClass* base() const { return base_; }
+    // Templates an object of the class instantiates as it is created.
+    const std::vector<std::string>& creates() const { return creates_; }
     std::unique_ptr<Component> create() const { return factory_(); }
     // The address of a float field found by name, or null (keyframes animate fields by name).
     float* floatField(Component& c, std::string_view name) const;
@@ -104,6 +108,7 @@ class ComponentClass {
     ComponentHooks hooks_;
     std::vector<FieldInfo> fields_;
     std::vector<OpInfo> ops_;
+    std::vector<std::string> creates_;
     std::function<std::unique_ptr<Component>()> factory_;
 };
 
@@ -155,6 +160,13 @@ class ClassBuilder {
 
     ClassBuilder& startOrder(int order) {
         cls_.startOrder_ = order;
+        return *this;
+    }
+
+    // Templates the class instantiates as it is created: a scene holding one has them read on
+    // worker threads while it loads.
+    ClassBuilder& creates(std::initializer_list<const char*> templatePaths) {
+        cls_.creates_.insert(cls_.creates_.end(), templatePaths.begin(), templatePaths.end());
         return *this;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/runtime/TemplatePrefetch.h"
 
+#include "platform/runtime/Component.h"
+
 #include <algorithm>
 #include <system_error>
 #include <unordered_set>
@@ -10,24 +12,39 @@ namespace {
 // A few: the main thread builds while they read, and the machine has other work.
 constexpr unsigned kMaxWorkers = 4;
 
-void collectTemplatePaths(const DataNode& n, std::unordered_set<std::string>& seen,
-                          std::vector<std::string>& out) {
+struct Uses {
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> created, named;
+    void add(const std::string& path, std::vector<std::string>& to) {
+        if (seen.insert(path).second) to.push_back(path);
+    }
+};
+
+void collectUses(const DataNode& n, Uses& uses) {
     for (const auto& [key, value] : n.entries) {
         if (key == "template" && value.isScalar()) {
-            if (seen.insert(value.scalar).second) out.push_back(value.scalar);
-        } else {
-            collectTemplatePaths(value, seen, out);
+            uses.add(value.scalar, uses.named);
+            continue;
         }
+        if (key == "components")
+            for (const DataNode& c : value.items) {
+                const std::string* type = c.isScalar()                         ? &c.scalar
+                                          : c.isMap() && c.entries.size() == 1 ? &c.entries[0].first
+                                                                               : nullptr;
+                if (const ComponentClass* cls = type ? ComponentClass::find(*type) : nullptr)
+                    for (const std::string& path : cls->creates()) uses.add(path, uses.created);
+            }
+        collectUses(value, uses);
     }
-    for (const DataNode& item : n.items) collectTemplatePaths(item, seen, out);
+    for (const DataNode& item : n.items) collectUses(item, uses);
 }
 }  // namespace
 
-std::vector<std::string> templatePaths(const DataNode& tree) {
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> out;
-    collectTemplatePaths(tree, seen, out);
-    return out;
+std::vector<std::string> templatesUsed(const DataNode& tree) {
+    Uses uses;
+    collectUses(tree, uses);
+    uses.created.insert(uses.created.end(), uses.named.begin(), uses.named.end());
+    return uses.created;
 }
 
 TemplatePrefetch::~TemplatePrefetch() {

@@ -50,7 +50,9 @@ class TemplatePrefetch {
     bool stopping_ = false;
 };
 
-// The template paths (values of `template` keys) anywhere in `tree`, first use first, each once.
-std::vector<std::string> templatePaths(const DataNode& tree);
+// The templates `tree` uses, each once: first those its components' classes create as they are
+// created (the main thread needs them last, and they are the large ones: the road), then those
+// its objects name (`template` keys), in the order the main thread comes to them.
+std::vector<std::string> templatesUsed(const DataNode& tree);
 
 }  // namespace ir

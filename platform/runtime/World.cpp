@@ -490,7 +490,7 @@ void World::prefetchTemplate(std::string_view path) {
 
 void World::prefetchTemplatesIn(const DataNode& tree) {
     if (loadingScene_ == 0) return;
-    for (const std::string& path : templatePaths(tree)) prefetchTemplate(path);
+    for (const std::string& path : templatesUsed(tree)) prefetchTemplate(path);
 }
 
 void World::prefetchTemplates(std::initializer_list<std::string_view> paths) {

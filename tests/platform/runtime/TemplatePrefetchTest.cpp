@@ -120,7 +120,14 @@ TEST(TemplatePrefetch, StopDropsWhatWasNotTaken) {
     EXPECT_EQ(prefetch.take("a", file).find("name")->scalar, "later");
 }
 
-TEST(TemplatePrefetch, PathsAreTheTemplateKeysFirstUseFirst) {
+// Creates nothing itself; its class says it does, as the road's spawner does.
+class Maker : public Component {};
+
+IR_COMPONENT(Maker) {
+    c.creates({"made/big", "b/one"});
+}
+
+TEST(TemplatePrefetch, UsedAreWhatComponentsCreateThenTheNamedInFileOrder) {
     const DataNode tree = parseData(R"(
 objects:
   - template: "b/one"
@@ -128,11 +135,12 @@ objects:
       - {template: "a/two", name: x}
       - {template: "b/one", name: y}
   - name: plain
-    components: [{Probe: {label: template}}]
-    children: [{template: "c/three"}]
+    components: [{Probe: {label: template}}, Maker]
+    children: [{template: "c/three", components: [{Maker: {}}]}]
 )",
                                     "paths.yaml");
-    EXPECT_EQ(templatePaths(tree), (std::vector<std::string>{"b/one", "a/two", "c/three"}));
+    EXPECT_EQ(templatesUsed(tree),
+              (std::vector<std::string>{"made/big", "b/one", "a/two", "c/three"}));
 }
 
 // Asks for templates to be read ahead as it is created, and uses none of them.
