@@ -172,14 +172,22 @@ float lattice(std::uint32_t seed, int x, int y) {
     return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
-float smoothNoise(std::uint32_t seed, float x, float y, int period) {
+// `corners` holds the lattice of one octave, period × period, row by row, or nothing when the
+// octave has more cells than the texture has pixels.
+float smoothNoise(std::uint32_t seed, const std::vector<float>& corners, float x, float y,
+                  int period) {
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
     const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const auto wrap = [period](int v) { return ((v % period) + period) % period; };
-    const float a = lattice(seed, wrap(x0), wrap(y0)), b = lattice(seed, wrap(x0 + 1), wrap(y0));
-    const float c = lattice(seed, wrap(x0), wrap(y0 + 1));
-    const float d = lattice(seed, wrap(x0 + 1), wrap(y0 + 1));
+    // x and y are never negative here, so the wrap needs no sign fix.
+    const auto wrap = [period](int v) { return v >= period ? v % period : v; };
+    const auto at = [&](int i, int j) {
+        return corners.empty() ? lattice(seed, wrap(i), wrap(j))
+                               : corners[static_cast<std::size_t>(wrap(j)) * period + wrap(i)];
+    };
+    const float a = at(x0, y0), b = at(x0 + 1, y0);
+    const float c = at(x0, y0 + 1);
+    const float d = at(x0 + 1, y0 + 1);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
@@ -190,14 +198,25 @@ std::shared_ptr<Texture> Texture::noise(int size, std::uint32_t seed, glm::vec4 
     auto tex = std::make_shared<Texture>(size, size);
     tex->name_ = "noise";
     const int base = std::max(1, cellsAcross);
+    constexpr int kOctaves = 4;
+    // Each octave's lattice hashed once, not four times for every pixel.
+    std::vector<float> corners[kOctaves];
+    for (int octave = 0, cells = base; octave < kOctaves && cells <= size; ++octave, cells *= 2) {
+        corners[octave].resize(static_cast<std::size_t>(cells) * cells);
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i)
+                corners[octave][static_cast<std::size_t>(j) * cells + i] =
+                    lattice(seed + static_cast<std::uint32_t>(octave), i, j);
+    }
     for (int y = 0; y < tex->height_; ++y)
         for (int x = 0; x < tex->width_; ++x) {
             float sum = 0, weight = 0, amp = 1;
             int cells = base;
-            for (int octave = 0; octave < 4; ++octave) {
+            for (int octave = 0; octave < kOctaves; ++octave) {
                 const float fx = static_cast<float>(x) * cells / tex->width_;
                 const float fy = static_cast<float>(y) * cells / tex->height_;
-                sum += amp * smoothNoise(seed + static_cast<std::uint32_t>(octave), fx, fy, cells);
+                sum += amp * smoothNoise(seed + static_cast<std::uint32_t>(octave), corners[octave],
+                                         fx, fy, cells);
                 weight += amp;
                 amp *= 0.5f;
                 cells *= 2;
