@@ -340,6 +340,28 @@ def enemy_gun(x, y, z, kind, parts, wait_between, rounds=None, lag=None, flash=0
         fire_rate=0.2, wait_between=wait_between, rounds=rounds, lag=lag, volume=0.6))
 
 
+def warning_lamp(z, core, halo):
+    """The light FireWarning turns on before an enemy gun's burst: a hot core that fog does not
+    dim inside a wide glow, at the muzzle, where the round will come from. Its size is for the
+    distance aimed guns fire from: several pixels across at 330 units on a 720-line screen."""
+    def glow(name, radius, colour, material):
+        return Obj(name, None, None, [2 * radius] * 3, [{"MeshRenderer": {
+            "mesh": UNIT_SPHERE, "material": material, "useColor": True, "color": colour,
+            "enabled": False}}])
+    return Obj("warning", [0, 0, z], children=[
+        glow("core", core, [1.0, 0.42, 0.12, 1], TRACER),
+        glow("halo", halo, [1.0, 0.16, 0.04, 1], FLASH)])
+
+
+def fire_warning(gun, gun_path, zone_path, z, core=0.8, halo=2.6, lead=0.5):
+    """Gives the enemy gun object `gun` (at `gun_path` in its template) a warning lamp at z that
+    lights `lead` seconds before each of its bursts; `zone_path` is its weapon-range trigger."""
+    gun.children.append(warning_lamp(z, core, halo))
+    gun.comps.append({"FireWarning": {"lamp": {"ref": f"{gun_path}/warning"},
+                                      "zone": {"ref": zone_path}, "leadTime": lead}})
+    return gun
+
+
 def build():
     build_projectiles()
     build_explosions()
