@@ -154,7 +154,7 @@ void createtrack::AddPointsCollectibles() {
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
     const float z = cam->object().position().z - static_cast<float>(AddPointsCollectDist);
-    cashPool->Spawn({x, 0, z}, kNoRotation, true);
+    if (cashPool->Spawn({x, 0, z}, kNoRotation, true)) ++RunState::current().pickupsPlaced;
 }
 
 void createtrack::AddWeaponsCollectiblePrimary() {
@@ -180,7 +180,8 @@ void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
     const float z = cam->object().position().z - static_cast<float>(AddWeaponsCollectDist);
-    world().instantiate("prefabs/power/" + pickup, {x, 0, z}, kNoRotation);
+    if (world().instantiate("prefabs/power/" + pickup, {x, 0, z}, kNoRotation))
+        ++RunState::current().pickupsPlaced;
 }
 
 void createtrack::setDifficulty(const std::string& difficulty) {
