@@ -120,7 +120,7 @@ def helicopter(name, sx):
                  cyl("barrel", [0, 0, 0.6], 0.06, 1.0, DARK, rot=[90, 0, 0])]
     gun = enemy_gun(0, 0, 0, "tg", gun_parts, ONE_BURST, muzzle_z=1.15, flash=0.6,
                     clip="snd_turret_shot", path="chopper/chin/gun", bullet="turretbullet")
-    fire_warning(gun, "chopper/chin/gun", "chopper/weaponrange", 1.4, core=0.7, halo=2.3)
+    fire_warning(gun, "chopper/chin/gun", "chopper/weaponrange", 1.6, core=1.8, halo=4.0)
     chin = aiming_head("chin", [0, 0.45, 1.4], [sphere("mount", [0, 0.1, 0], 0.3, DARK)], gun,
                        "chopper/chin/gun", angle=8)
     # The blast sound is the helicopter's own AudioSource (policecar plays it); the rotor loop
