@@ -7,9 +7,10 @@
 // For each run it prints how long it lasted, the enemies destroyed, the hits taken, the hits no
 // lane change begun at first sight would have avoided (all, and in the first 30 s), and the
 // report of every life lost: what hit, from where, how long it had been on screen, whether a
-// lane change would have avoided it. Then the goals: the autoplay's median at least 3 times no
-// input's, no input dead within 90 s on 6 of 8 seeds, the autoplay alive at 60 s on every seed,
-// and its longest run under 3 times its shortest.
+// lane change would have avoided it, and the cash and ammunition pickups taken of those placed.
+// Then the goals: the autoplay's median at least 3 times no input's, no input dead within 90 s on 6
+// of 8 seeds, the autoplay alive at 60 s on every seed, and its longest run under 3 times its
+// shortest.
 //   fairness [--cap SECONDS=600] [--jobs N=4] [--hits] [SEED...]   (default 1 2 3 5 7 11 13 17)
 // Each run is its own process (one world at a time), up to N at once.
 #include <sys/wait.h>
@@ -60,6 +61,7 @@ struct Result {
     float firstLife = -1;  // game clock when the first life was lost; -1: none lost
     bool capped = false;
     int kills = 0, hits = 0, unfair = 0, unfairEarly = 0, lives = 0;
+    int pickupsPlaced = 0, pickupsTaken = 0;  // cash and ammunition
     std::vector<std::string> deaths, hitLines;
 };
 
@@ -97,9 +99,12 @@ void runOne(unsigned long long seed, int mode, float cap, const std::string& out
     r.seconds = static_cast<float>(world.time());
     r.capped = !RunState::current().isGameOver && !(mode == 1 && r.lives > 0);
     r.kills = RunState::current().destroyedThisRun;
+    r.pickupsPlaced = RunState::current().pickupsPlaced;
+    r.pickupsTaken = RunState::current().pickupsTaken;
     std::ofstream o(out);
     o << r.seconds << ' ' << r.firstLife << ' ' << r.capped << ' ' << r.kills << ' ' << r.hits
-      << ' ' << r.unfair << ' ' << r.unfairEarly << ' ' << r.lives << '\n';
+      << ' ' << r.unfair << ' ' << r.unfairEarly << ' ' << r.lives << ' ' << r.pickupsPlaced << ' '
+      << r.pickupsTaken << '\n';
     o << r.deaths.size() << '\n';
     for (const auto& d : r.deaths) o << d << '\n';
     o << r.hitLines.size() << '\n';
@@ -115,7 +120,7 @@ Result readResult(const std::string& path) {
     std::getline(in, line);
     std::istringstream first(line);
     first >> r.seconds >> r.firstLife >> r.capped >> r.kills >> r.hits >> r.unfair >>
-        r.unfairEarly >> r.lives;
+        r.unfairEarly >> r.lives >> r.pickupsPlaced >> r.pickupsTaken;
     auto lines = [&](std::vector<std::string>& into) {
         std::getline(in, line);
         const int n = std::atoi(line.c_str());
@@ -185,8 +190,9 @@ int main(int argc, char** argv) {
 
     std::vector<float> byMode[3], firstLives[3];
     int noneDeadBy90 = 0, playAliveAt60 = 0, unfairEarly = 0;
-    std::printf("%-5s %-9s %9s %10s %6s %5s %7s %12s  %s\n", "seed", "driver", "first run",
-                "first life", "kills", "hits", "unfair", "unfair <30s",
+    int placed[3] = {}, taken[3] = {};
+    std::printf("%-5s %-9s %9s %10s %6s %5s %7s %12s %8s  %s\n", "seed", "driver", "first run",
+                "first life", "kills", "hits", "unfair", "unfair <30s", "pickups",
                 "lives lost: what took each");
     for (std::size_t s = 0; s < seeds.size(); ++s)
         for (int m = 0; m < 3; ++m) {
@@ -196,11 +202,15 @@ int main(int argc, char** argv) {
             if (m == 1 && !r.capped && r.seconds <= 90) ++noneDeadBy90;
             if (m == 0 && r.seconds >= 60) ++playAliveAt60;
             unfairEarly += r.unfairEarly;
+            placed[m] += r.pickupsPlaced;
+            taken[m] += r.pickupsTaken;
             char life[16] = "-";
             if (r.firstLife >= 0) std::snprintf(life, sizeof life, "%.1fs", r.firstLife);
-            std::printf("%-5llu %-9s %8.1fs%s %10s %6d %5d %7d %12d  %zu\n", seeds[s], kModes[m],
-                        r.seconds, r.capped ? "+" : " ", life, r.kills, r.hits, r.unfair,
-                        r.unfairEarly, r.deaths.size());
+            char pickups[24];
+            std::snprintf(pickups, sizeof pickups, "%d/%d", r.pickupsTaken, r.pickupsPlaced);
+            std::printf("%-5llu %-9s %8.1fs%s %10s %6d %5d %7d %12d %8s  %zu\n", seeds[s],
+                        kModes[m], r.seconds, r.capped ? "+" : " ", life, r.kills, r.hits, r.unfair,
+                        r.unfairEarly, pickups, r.deaths.size());
             for (const auto& d : r.deaths) std::printf("        death: %s\n", d.c_str());
             if (showHits)
                 for (const auto& h : r.hitLines) std::printf("        hit:   %s\n", h.c_str());
@@ -224,6 +234,11 @@ int main(int argc, char** argv) {
         "%.1f s; play longest / shortest %.2f\n",
         median(firstLives[0]), median(firstLives[1]), median(firstLives[2]),
         *flo > 0 ? *fhi / *flo : 0);
+    std::printf("pickups taken / placed (cash and ammunition, all seeds):");
+    for (int m = 0; m < 3; ++m)
+        std::printf("%s %s %d/%d (%.0f%%)", m ? "," : "", kModes[m], taken[m], placed[m],
+                    placed[m] > 0 ? 100.0 * taken[m] / placed[m] : 0.0);
+    std::printf("\n");
     std::string rm = std::string("rm -rf ") + dir;
     return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "combat/Grenade.h"
@@ -71,7 +72,6 @@ constexpr float kPlayerSpacing = 15.5f;  // further ahead after it: 18 units per
 constexpr float kEnemyStep = 2.5f;       // behind the muzzle, before and after: 5 per round
 const Vec3 kPlayerRoundVelocity{0, -8, -500};
 constexpr float kEnemyPush = 10000;  // N over one physics step
-constexpr float kAutoFireDelay = 0.15f;
 // An enemy round must be on screen this long before it can reach the player (half a second to
 // see it and steer, and a tenth for it to come into sight), whatever the player's speed: below
 // the fastest speed the player can be hurt at, that one is assumed.
@@ -214,10 +214,24 @@ void MachineGun::chooseMuzzleIfNone() {
 
 void MachineGun::StartFiring() {
     invokeRepeating(fireOp(), kAutoFireDelay, WaitBetweenBullets);
+    autoFireFrom_.push_back(Time::time() + kAutoFireDelay);
 }
 
 void MachineGun::StopFiring() {
     cancelInvoke(fireOp());
+    autoFireFrom_.clear();
+}
+
+float MachineGun::nextAutoFireAt() const {
+    const float now = Time::time();
+    float next = std::numeric_limits<float>::infinity();
+    for (const float first : autoFireFrom_) {
+        float at = first;
+        if (at < now && WaitBetweenBullets > 0)
+            at += std::ceil((now - at) / WaitBetweenBullets) * WaitBetweenBullets;
+        if (at >= now) next = std::min(next, at);
+    }
+    return next;
 }
 
 void MachineGun::takeHudCount(int rounds) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Armament.h"
 #include "platform/runtime/Component.h"
@@ -36,6 +37,8 @@ class MachineGun : public Component, public Armament {
   public:
     // The projectile's object name for this kind of gun and owner.
     static const char* projectileName(GunType type, bool isPlayerBullet);
+    // From StartFiring to the first burst of automatic fire.
+    static constexpr float kAutoFireDelay = 0.15f;
 
     float fireRate = 0.05f;        // seconds between bursts on the game clock
     Ref<Renderer> muzzleFlash;     // optional: shown only on the frame of a round
@@ -74,6 +77,9 @@ class MachineGun : public Component, public Armament {
     void ResumeFiring() { pauseFiring = false; }
     void AddBullets(int bullets);
 
+    // Game-clock time of the next burst of automatic fire; infinity while none is ordered.
+    float nextAutoFireAt() const;
+
     int roundsLeft() const override { return bulletsLeft; }
     void takeHudCount(int rounds) override;
 
@@ -96,6 +102,8 @@ class MachineGun : public Component, public Armament {
     bool rngReady_ = false;
     Ref<policecar> owner_;  // the enemy an enemy gun belongs to
     float roundSpeed_ = 0;  // of an enemy gun's rounds, learnt from the first one
+    // Game-clock times of the first burst of each automatic fire started and not stopped.
+    std::vector<float> autoFireFrom_;
     bool warnedNoMuzzle_ = false;
     bool warnedNoBody_ = false;
 };

@@ -38,6 +38,10 @@ struct RunState {
     int destroyedThisRun = 0;
     // Cash the run's pickups earned since the player vehicle was created.
     int cashThisRun = 0;
+    // Cash and ammunition pickups the spawner put on the road, and those the vehicle took, since
+    // the player vehicle was created.
+    int pickupsPlaced = 0;
+    int pickupsTaken = 0;
     // The run has been added to the player's records (core/RunRecords.h): a run counts once,
     // whether it ends at the game over or is left from the pause.
     bool recordKept = false;

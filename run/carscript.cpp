@@ -128,6 +128,8 @@ void carscript::onCreate() {
     state.playerVehicle = &object();
     state.destroyedThisRun = 0;  // a new vehicle is a new run
     state.cashThisRun = 0;
+    state.pickupsPlaced = 0;
+    state.pickupsTaken = 0;
     state.recordKept = false;
     state.shieldSecondsLeft = 0;
     App::setSleepTimeout(SleepTimeout::NeverSleep);
@@ -375,12 +377,14 @@ void carscript::onTriggerBegin(Collider& other) {
     }
 
     if (o.compareTag("tagCash")) {
+        ++run().pickupsTaken;
         putAwayPickup(o);
         playSlot(sounds::coincollect);
         addPoints();
         return;
     }
     if (!o.compareTag("tagAmmos")) return;
+    ++run().pickupsTaken;
     playSlot(sounds::ammocollect);
     putAwayPickup(o);
     static const Name kAddBullets("AddBullets");

@@ -1,9 +1,13 @@
 #include "run/createtrack.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Armament.h"
 #include "core/RunState.h"
 #include "core/SettingsKeys.h"
 #include "core/VehicleChoice.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneObject.h"
@@ -126,8 +130,70 @@ SceneObject* createtrack::placeAhead(GameObjectPool& pool) {
     const int r = rng_.range(400, 500);
     SceneObject* placed =
         pool.SpawnRandom({0, 0, obstCurrentPos - static_cast<float>(r)}, kNoRotation);
-    if (placed) obstCurrentPos = placed->position().z;
+    if (placed) {
+        obstCurrentPos = placed->position().z;
+        clearPickupsAround(*placed);
+    }
     return placed;
+}
+
+float createtrack::vehicleHalfWidth() const {
+    if (const SceneObject* car = RunState::current().playerVehicle.get())
+        if (const auto* c = car->getComponent<Collider>(); c && !c->bounds().empty())
+            return c->bounds().extents().x;
+    return kDefaultHalfWidth;
+}
+
+bool createtrack::laneBlocked(float laneX, float z) const {
+    const float half = vehicleHalfWidth() + kPickupSideMargin;
+    for (const std::vector<ObjectRef>* candidates : {&arrObstacles, &arrEnemies})
+        for (const ObjectRef& ref : *candidates) {
+            const SceneObject* o = ref.get();
+            if (!o || !o->activeInHierarchy()) continue;
+            // Only the body on the obstacle's own object: the zones below an enemy that start
+            // its guns span the whole road.
+            for (const auto& component : o->components()) {
+                const auto* c = dynamic_cast<const Collider*>(component.get());
+                if (!c || !c->enabled()) continue;
+                const Bounds b = c->bounds();
+                if (b.empty() || b.max.x < laneX - half || b.min.x > laneX + half) continue;
+                if (b.min.z > z + kPickupClearStretch || b.max.z < z - kPickupClearStretch)
+                    continue;
+                return true;
+            }
+        }
+    return false;
+}
+
+float createtrack::pickupLane(float x, float z) const {
+    const float band = 2 * roadBoundary;
+    const int drawn =
+        band > 0 ? std::clamp(static_cast<int>(std::floor((x + roadBoundary) / band * 3)), 0, 2)
+                 : 1;
+    if (!laneBlocked(kLaneX[drawn], z)) return kLaneX[drawn];
+    int best = drawn;
+    for (int i = 0; i < 3; ++i) {
+        if (i == drawn || laneBlocked(kLaneX[i], z)) continue;
+        if (best == drawn || std::fabs(kLaneX[i] - x) < std::fabs(kLaneX[best] - x)) best = i;
+    }
+    return kLaneX[best];
+}
+
+void createtrack::clearPickupsAround(const SceneObject& obstacle) {
+    const SceneObject* car = RunState::current().playerVehicle.get();
+    const float obstacleZ = obstacle.position().z;
+    for (const char* tag : {"tagCash", "tagAmmos"}) {
+        world().findAllWithTag(tag, tagged_);
+        for (SceneObject* pickup : tagged_) {
+            Vec3 p = pickup->position();
+            if (car && p.z > car->position().z) continue;  // reached already
+            // Obstacles are far shorter than the stretch kept clear around a pickup.
+            if (std::fabs(p.z - obstacleZ) > 2 * kPickupClearStretch) continue;
+            if (!laneBlocked(p.x, p.z)) continue;
+            p.x = pickupLane(p.x, p.z);
+            pickup->setPosition(p);
+        }
+    }
 }
 
 void createtrack::AddObstacles() {
@@ -154,7 +220,8 @@ void createtrack::AddPointsCollectibles() {
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
     const float z = cam->object().position().z - static_cast<float>(AddPointsCollectDist);
-    cashPool->Spawn({x, 0, z}, kNoRotation, true);
+    if (cashPool->Spawn({pickupLane(x, z), 0, z}, kNoRotation, true))
+        ++RunState::current().pickupsPlaced;
 }
 
 void createtrack::AddWeaponsCollectiblePrimary() {
@@ -180,7 +247,8 @@ void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
     const float z = cam->object().position().z - static_cast<float>(AddWeaponsCollectDist);
-    world().instantiate("prefabs/power/" + pickup, {x, 0, z}, kNoRotation);
+    if (world().instantiate("prefabs/power/" + pickup, {pickupLane(x, z), 0, z}, kNoRotation))
+        ++RunState::current().pickupsPlaced;
 }
 
 void createtrack::setDifficulty(const std::string& difficulty) {

@@ -18,6 +18,16 @@ class createtrack : public Component {
   public:
     enum class Difficulty : int { low = 0, mid = 1, high = 2 };
 
+    // The road's three lanes (its lines run at x = ±2.33), where pickups are put.
+    static constexpr float kLaneX[3] = {-14.0f / 3, 0, 14.0f / 3};
+    // A pickup's lane is kept clear of obstacles this far before and after it: a lane change at
+    // the run's top speed takes about 35 units, so a player steering for it can get in after
+    // passing what stands before and out again for what stands after.
+    static constexpr float kPickupClearStretch = 50;
+    // Kept free either side of the vehicle's half-width in a pickup's lane.
+    static constexpr float kPickupSideMargin = 0.2f;
+    static constexpr float kDefaultHalfWidth = 1.7f;  // the widest vehicle's, without a collider
+
     std::vector<std::string> weaponsCollectibles;  // pickup template names for the vehicle
     int AddPointsCollectDist = 510;                // cash this far ahead of the main camera
     int AddWeaponsCollectDist = 1500;
@@ -55,6 +65,11 @@ class createtrack : public Component {
     void setDifficulty(const std::string& difficulty);
     void ChangeDifficulty(const std::string& difficulty);
 
+    // Where a pickup drawn at x goes at z: the lane of the third of the road x fell in or, when
+    // an obstacle on the road stands in that lane within kPickupClearStretch of z, the nearest
+    // lane clear of them all (the drawn one when none is).
+    float pickupLane(float x, float z) const;
+
   protected:
     std::unique_ptr<GameObjectPool> cashPool, enemiesPool, obstPool;
 
@@ -65,9 +80,17 @@ class createtrack : public Component {
     std::unique_ptr<GameObjectPool> poolOfChildren(const char* containerPath) const;
     // Places a pooled object 400..499 units beyond the last one; null when the pool is full.
     SceneObject* placeAhead(GameObjectPool& pool);
+    // Whether an obstacle or enemy vehicle on the road blocks the lane at laneX near z.
+    bool laneBlocked(float laneX, float z) const;
+    // A newly placed obstacle may stand in the lane of a pickup put there before it (the chain
+    // of obstacles can run behind the cash and ammunition placed far ahead): such pickups the
+    // vehicle has not reached move to a clear lane.
+    void clearPickupsAround(const SceneObject& obstacle);
+    float vehicleHalfWidth() const;
 
     std::unique_ptr<GameObjectPool> powerItemsPool, powerLifePool;
     Rng rng_;
+    std::vector<SceneObject*> tagged_;  // scratch for clearPickupsAround
 };
 
 }  // namespace ir

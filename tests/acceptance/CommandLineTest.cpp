@@ -82,8 +82,8 @@ std::string freshDataDir() {
 // Per-shot and per-contact chatter is debug: a player's console stays quiet for a whole
 // autoplay minute, while --verbose or IRONROAD_LOG=debug brings the lines back.
 TEST(CommandLine, DebugLinesShowOnlyWhenAskedFor) {
-    // Seed 5 brings a hit on the player within the minute (a round's collision line).
-    const std::string run = "--headless --scene GamePlay --autoplay --seed 5 --frames 3000 ";
+    // Seed 1 brings a hit on the player within the minute (a round's collision line).
+    const std::string run = "--headless --scene GamePlay --autoplay --seed 1 --frames 3000 ";
     GameRun quiet = runGame(run + "--data-dir " + freshDataDir());
     ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
     EXPECT_EQ(quiet.output.find("sent message to fire left"), std::string::npos) << quiet.output;

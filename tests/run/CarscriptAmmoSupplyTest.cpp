@@ -92,7 +92,9 @@ TEST_F(AmmoSupplyTest, APickupDropsFarAheadOnlyWhileTheWeaponIsLow) {
         const SceneObject* drop = world.roots().back();
         EXPECT_EQ(drop->name(), c.dropped) << what;
         EXPECT_EQ(drop->position().z, -1600.0f) << what;
-        EXPECT_LE(std::abs(drop->position().x), 6.5f) << what;
+        // In one of the road's three lanes.
+        EXPECT_TRUE(drop->position().x == 0 || std::abs(drop->position().x) == 14.0f / 3)
+            << what << " at " << drop->position().x;
         EXPECT_EQ(drop->position().y, 0.0f) << what;
         world.destroyImmediate(world.roots().back());
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,15 +30,23 @@ IR_COMPONENT(EndsRunAt) {
 namespace {
 
 constexpr float kCameraZ = 10;
+constexpr float kLane = 14.0f / 3;  // the side lanes' centres are at ±kLane
+
+bool inALane(float x) {
+    return x == 0 || std::abs(x) == kLane;
+}
 
 // A gameplay scene cut down to the spawner: a main camera, two cash items, the pool containers
 // and `obstacles` + `enemies` pooled road objects that recycle themselves.
-std::string spawnerScene(int obstacles, int enemies, const std::string& extra = "") {
+// `body` is a component (YAML flow) given to every pooled obstacle besides its recycler.
+std::string spawnerScene(int obstacles, int enemies, const std::string& extra = "",
+                         const std::string& body = "") {
     std::string pooled, obstRefs, enemyRefs;
     auto add = [&](const std::string& name, std::string& refs) {
         pooled += "      - {name: " + name +
                   ", tag: tagObstacles, active: false, components: "
-                  "[{resetobjects: {isFromPool: true}}]}\n";
+                  "[{resetobjects: {isFromPool: true}}" +
+                  (body.empty() ? "" : ", " + body) + "]}\n";
         refs += std::string(refs.empty() ? "" : ", ") + "{ref: road/" + name + "}";
     };
     for (int i = 0; i < obstacles; ++i) add("obst" + std::to_string(i), obstRefs);
@@ -81,8 +90,9 @@ class TrackTest : public WorldTest {
         content.write("resources/prefabs/obstacles/highdiff.yaml", "name: highdiff\n");
     }
 
-    void build(int obstacles, int enemies, const std::string& extra = "") {
-        loadText(spawnerScene(obstacles, enemies, extra));
+    void build(int obstacles, int enemies, const std::string& extra = "",
+               const std::string& body = "") {
+        loadText(spawnerScene(obstacles, enemies, extra, body));
         world.step();  // starts the spawner
         spawner = world.find("scriptObject")->getComponent<createtrack>();
         ASSERT_NE(spawner, nullptr);
@@ -168,7 +178,7 @@ TEST_F(TrackTest, NoCashDuringTheIntroEvenWhenItsTimerFires) {
     for (SceneObject* cash :
          world.findIncludingInactive("_gameitems/_cashCollectibles")->children()) {
         if (!cash->activeSelf()) continue;
-        EXPECT_LE(std::abs(cash->position().x), 6.5f);
+        EXPECT_TRUE(inALane(cash->position().x)) << cash->position().x;
         EXPECT_EQ(cash->position().y, 0);
         EXPECT_EQ(cash->position().z, kCameraZ - 510);
     }
@@ -188,6 +198,135 @@ TEST_F(TrackTest, NothingIsPlacedOnceTheRunIsOverNotEvenATimerDueThatFrame) {
     EXPECT_EQ(activeIn("_gameitems/_cashCollectibles"), 0);
     EXPECT_EQ(activeIn("road"), 0);
 }
+
+// Cash goes into a lane, one the obstacles on the road leave clear around it: what stands across
+// two lanes leaves the third, what stands in the middle the two sides; a weapon zone reaching
+// across the road below an obstacle blocks nothing, and an obstacle far enough off blocks nothing.
+struct LaneCase {
+    const char* what;
+    const char* body;      // the obstacle's own collider
+    const char* children;  // under the obstacle
+    float offset;          // from the obstacle to the cash along z
+    std::vector<float> lanes;
+    friend void PrintTo(const LaneCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class CashLaneTest : public TrackTest, public ::testing::WithParamInterface<LaneCase> {};
+
+TEST_P(CashLaneTest, CashLandsInALaneClearOfTheObstaclesAroundIt) {
+    const LaneCase& c = GetParam();
+    loadText(R"(
+objects:
+  - name: Main Camera
+    tag: MainCamera
+    position: [0, 0, 10]
+    components: [Camera]
+  - name: _gameitems
+    children:
+      - name: _cashCollectibles
+        children:
+          - {name: cash0, active: false}
+  - name: road
+    children:
+      - name: obst
+        tag: tagObstacles
+        active: false
+        components: [)" +
+             std::string(c.body) + "]\n" + c.children + R"(
+  - name: scriptObject
+    components:
+      - createtrack: {arrObstacles: [{ref: road/obst}], arrEnemies: []}
+)");
+    LogCapture log;  // the pool containers this scene leaves out
+    world.step();
+    spawner = world.find("scriptObject")->getComponent<createtrack>();
+    ASSERT_NE(spawner, nullptr);
+    spawner->AddObstacles();
+    const SceneObject& obstacle = *world.find("road/obst");
+    SceneObject& cash = *world.findIncludingInactive("_gameitems/_cashCollectibles/cash0");
+    // Cash goes 510 ahead of the camera.
+    world.find("Main Camera")
+        ->setPosition(
+            {0, 0,
+             obstacle.position().z + c.offset + static_cast<float>(spawner->AddPointsCollectDist)});
+    std::vector<float> seen;
+    for (int draw = 0; draw < 40; ++draw) {
+        spawner->AddPointsCollectibles();
+        ASSERT_TRUE(cash.activeSelf());
+        const float x = cash.position().x;
+        EXPECT_NE(std::find(c.lanes.begin(), c.lanes.end(), x), c.lanes.end()) << x;
+        if (std::find(seen.begin(), seen.end(), x) == seen.end()) seen.push_back(x);
+        cash.setActive(false);
+    }
+    EXPECT_EQ(seen.size(), c.lanes.size()) << "every clear lane gets some";
+    EXPECT_EQ(RunState::current().pickupsPlaced, 40);
+}
+
+const char* const kAcrossLeftAndMiddle =
+    "{BoxCollider: {size: [6.5, 1.7, 1.2], center: [3.65, 0.85, 0]}}";
+const char* const kInTheMiddle = "{BoxCollider: {size: [3.8, 1.2, 0.8], center: [0, 0.6, 0]}}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, CashLaneTest,
+    ::testing::Values(
+        LaneCase{"across the left and middle lanes", kAcrossLeftAndMiddle, "", 0, {-kLane}},
+        LaneCase{"just behind it", kAcrossLeftAndMiddle, "", -45, {-kLane}},
+        LaneCase{"in the middle", kInTheMiddle, "", 20, {-kLane, kLane}},
+        LaneCase{"in the middle, with a zone across the road",
+                 kInTheMiddle,
+                 "        children:\n"
+                 "          - name: weaponrange\n"
+                 "            components: [{BoxCollider: {isTrigger: true, size: [15, 5, 200], "
+                 "center: [0, 2.5, 100]}}]\n",
+                 -30,
+                 {-kLane, kLane}},
+        LaneCase{"far off", kAcrossLeftAndMiddle, "", 120, {-kLane, 0, kLane}}));
+
+// The obstacles are placed in a chain that can lag behind the cash and ammunition placed far
+// ahead: an obstacle placed in a pickup's lane next to it moves the pickup to a clear lane, and
+// leaves alone one in a clear lane and one the vehicle has reached.
+struct RelaneCase {
+    const char* what;
+    float x;          // the cash's lane before the obstacle comes
+    bool reached;     // the vehicle stands beyond it
+    float expectedX;  // after
+    friend void PrintTo(const RelaneCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class RelaneTest : public TrackTest, public ::testing::WithParamInterface<RelaneCase> {};
+
+TEST_P(RelaneTest, AnObstaclePlacedBesideAPickupMovesItToAClearLane) {
+    const RelaneCase& c = GetParam();
+    build(1, 0,
+          "  - name: playertruck\n    position: [0, 0, -2000]\n"
+          "    components: [{BoxCollider: {size: [3, 2, 6]}}]\n",
+          kAcrossLeftAndMiddle);
+    SceneObject* car = world.find("playertruck");
+    RunState::current().playerVehicle = car;
+    spawner->AddPointsCollectibles();
+    SceneObject* cash = nullptr;
+    for (SceneObject* o : world.findIncludingInactive("_gameitems/_cashCollectibles")->children())
+        if (o->activeSelf()) cash = o;
+    ASSERT_NE(cash, nullptr);
+    cash->setTag("tagCash");  // as the game's cash is
+    const float z = cash->position().z;
+    cash->setPosition({c.x, 0, z});
+    car->setPosition({0, 0, c.reached ? z - 10 : z + 300});
+    // The next obstacle lands 400 to 499 beyond the end of the chain: within 50 of the cash.
+    spawner->obstCurrentPos = z + 450;
+    spawner->AddObstacles();
+    ASSERT_NE(world.find("road/obst0"), nullptr);
+    EXPECT_LE(std::abs(world.find("road/obst0")->position().z - z), 50.0f);
+    EXPECT_EQ(cash->position().x, c.expectedX);
+    EXPECT_EQ(cash->position().z, z);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickups, RelaneTest,
+                         ::testing::Values(RelaneCase{"in a blocked lane", 0, false, -kLane},
+                                           RelaneCase{"in the other blocked lane", kLane, false,
+                                                      -kLane},
+                                           RelaneCase{"in the clear lane", -kLane, false, -kLane},
+                                           RelaneCase{"reached already", 0, true, 0}));
 
 struct PhaseCase {
     const char* reached;  // the message's argument

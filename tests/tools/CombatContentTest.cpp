@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/FireWarning.h"
 #include "combat/MachineGun.h"
 #include "combat/policecar.h"
 #include "core/HitReport.h"
@@ -15,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/ComponentClass.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
@@ -209,6 +211,66 @@ TEST(CombatContent, AimedGunsFireOnlyFromFarEnoughToBeSeenComing) {
             EXPECT_GT(s.speed, 0);
             EXPECT_GE(s.distance / (s.speed + kSpeed), 0.5f)
                 << "fired " << s.distance << " away at " << s.speed << " units/s";
+        }
+    }
+}
+
+// A turret's or helicopter's warning glow lights half a second before its burst, stays on through
+// its rounds and goes out after them; it never lights for a gun whose enemy is doomed. Driven at
+// the run's slowest and fastest speeds, from out of range through the pass.
+TEST(CombatContent, AimedGunsLightTheirWarningForTheLeadTimeBeforeTheyFire) {
+    struct Case {
+        const char* templ;
+        const char* gun;
+        float speed;
+        bool doomed;
+    };
+    const Case cases[] = {
+        {"turret_L", "gun/head/gun", 60, false},
+        {"turret_R", "gun/head/gun", 80, false},
+        {"chopper_L", "gun/chopper/chin/gun", 80, false},
+        {"chopper_R", "gun/chopper/chin/gun", 60, false},
+        {"turret_L", "gun/head/gun", 70, true},
+    };
+    constexpr float kFrame = 0.02f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.templ) + " at " + std::to_string(c.speed) +
+                     (c.doomed ? ", doomed" : ""));
+        Rig r;
+        r.load({0, 0, 0}, std::string("  - name: gun\n    template: prefabs/obstacles/") + c.templ +
+                              "\n    position: [0, 0, -700]\n");
+        SceneObject& gunObject = r.named(c.gun);
+        const MachineGun& gun = *gunObject.getComponent<MachineGun>();
+        const FireWarning& warning = *gunObject.getComponent<FireWarning>();
+        const Renderer& halo =
+            *r.named(std::string(c.gun) + "/warning/halo").getComponent<Renderer>();
+        if (c.doomed) r.named("gun").getComponentInChildren<policecar>()->ObjectDetonated = true;
+        std::vector<std::pair<float, bool>> lit;  // game time, lit in that frame
+        std::vector<float> rounds;
+        float lastShot = gun.m_LastFrameShot;
+        while (r.named("playertruck").position().z > -760) {
+            r.drive(c.speed, 1);
+            const auto now = static_cast<float>(r.world.time());
+            EXPECT_EQ(warning.lit(), halo.enabled()) << "at " << now;
+            lit.emplace_back(now, halo.enabled());
+            if (gun.m_LastFrameShot != lastShot) rounds.push_back(now);
+            lastShot = gun.m_LastFrameShot;
+        }
+        if (c.doomed) {
+            for (const auto& [t, on] : lit) EXPECT_FALSE(on) << "at " << t;
+            continue;
+        }
+        ASSERT_FALSE(rounds.empty()) << "it never fired";
+        const float first = rounds.front(), last = rounds.back();
+        EXPECT_LT(last - first, 1.0f) << "one burst";
+        for (const auto& [t, on] : lit) {
+            if (t < first - warning.leadTime - 2 * kFrame) {
+                EXPECT_FALSE(on) << "early, " << first - t << " s before the first round";
+            } else if (t > first - warning.leadTime + 2 * kFrame && t <= last) {
+                EXPECT_TRUE(on) << "dark " << first - t << " s before the first round";
+            } else if (t > last + FireWarning::kAfterRound + kFrame) {
+                EXPECT_FALSE(on) << "still lit " << t - last << " s after the last round";
+            }
         }
     }
 }

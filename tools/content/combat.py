@@ -340,6 +340,30 @@ def enemy_gun(x, y, z, kind, parts, wait_between, rounds=None, lag=None, flash=0
         fire_rate=0.2, wait_between=wait_between, rounds=rounds, lag=lag, volume=0.6))
 
 
+def warning_lamp(z, core, halo):
+    """The light FireWarning turns on before an enemy gun's burst: a hot core that fog does not
+    dim inside a wide glow, at the muzzle, where the round will come from. Its size is for the
+    distance aimed guns fire from, where fog hides the gun itself: the core is 8 pixels across at
+    300 units on a 720-line screen, red against fog, snow, grass and sand. It is lit only while
+    the gun is that far off, so it never fills the picture."""
+    def glow(name, radius, colour, material):
+        return Obj(name, None, None, [2 * radius] * 3, [{"MeshRenderer": {
+            "mesh": UNIT_SPHERE, "material": material, "useColor": True, "color": colour,
+            "enabled": False}}])
+    return Obj("warning", [0, 0, z], children=[
+        glow("core", core, [1.0, 0.22, 0.06, 1], TRACER),
+        glow("halo", halo, [1.0, 0.3, 0.06, 1], FLASH)])
+
+
+def fire_warning(gun, gun_path, zone_path, z, core=2.0, halo=4.5, lead=0.5):
+    """Gives the enemy gun object `gun` (at `gun_path` in its template) a warning lamp at z that
+    lights `lead` seconds before each of its bursts; `zone_path` is its weapon-range trigger."""
+    gun.children.append(warning_lamp(z, core, halo))
+    gun.comps.append({"FireWarning": {"lamp": {"ref": f"{gun_path}/warning"},
+                                      "zone": {"ref": zone_path}, "leadTime": lead}})
+    return gun
+
+
 def build():
     build_projectiles()
     build_explosions()

@@ -2,7 +2,8 @@
 import math
 
 from emit import *
-from combat import EXPL, TURRET_BULLET_SPEED, blast, enemy_gun, machine_gun, muzzle, weapon_zone
+from combat import (EXPL, TURRET_BULLET_SPEED, blast, enemy_gun, fire_warning, machine_gun, muzzle,
+                    weapon_zone)
 
 DARK = "#262628"
 CONCRETE = "#a9a79f"
@@ -66,6 +67,7 @@ def turret(name, sx):
                box("breech", [0, 0, 0.3], [1.0, 0.45, 0.6], DARK)]
     gun = enemy_gun(0, -0.1, 0.2, "tg", barrels, ONE_BURST, muzzle_z=2.7, flash=1.0,
                     clip="snd_turret_shot", path="head/gun", bullet="turretbullet")
+    fire_warning(gun, "head/gun", "weaponrange", 3.0)
     head = aiming_head("head", [x, 2.75, 0], head_parts, gun, "head/gun")
     base = [
         cyl("pad", [x, 0.15, 0], 1.7, 0.3, CONCRETE),
@@ -85,7 +87,7 @@ def turret(name, sx):
     write_obstacle(name, "a roadside gun turret on a pillar, beside the road on the "
                    + ("left" if sx > 0 else "right") + ".\nIt turns to follow the player and "
                    "opens fire, a round a second, when the player comes within 260;\nfour hits "
-                   "destroy it.", root)
+                   "destroy it. A glow at its muzzle lights half a second before it fires.", root)
 
 
 # --- helicopter -------------------------------------------------------------------------------
@@ -118,6 +120,7 @@ def helicopter(name, sx):
                  cyl("barrel", [0, 0, 0.6], 0.06, 1.0, DARK, rot=[90, 0, 0])]
     gun = enemy_gun(0, 0, 0, "tg", gun_parts, ONE_BURST, muzzle_z=1.15, flash=0.6,
                     clip="snd_turret_shot", path="chopper/chin/gun", bullet="turretbullet")
+    fire_warning(gun, "chopper/chin/gun", "chopper/weaponrange", 1.6, core=1.8, halo=4.0)
     chin = aiming_head("chin", [0, 0.45, 1.4], [sphere("mount", [0, 0.1, 0], 0.3, DARK)], gun,
                        "chopper/chin/gun", angle=8)
     # The blast sound is the helicopter's own AudioSource (policecar plays it); the rotor loop
@@ -144,7 +147,8 @@ def helicopter(name, sx):
                    + ("left" if sx > 0 else "right") + f".\nWhen the player is {AIMED_REACH - 10} "
                    "away it lifts off to a height of 4; its chin gun follows the\nplayer and "
                    f"fires one aimed double shot when the player comes within {AIMED_REACH - 40}."
-                   "\nFive hits bring it down.", root)
+                   "\nA glow at its gun lights half a second before it fires. Five hits bring it "
+                   "down.", root)
 
 
 # --- parked tank ------------------------------------------------------------------------------
