@@ -97,32 +97,46 @@ def road_start():
     return empty("road_start", children=kids)
 
 
+# Half the width of the pass the road runs through: no peak or hill of the backdrop reaches into
+# it, so a turret or helicopter up the road (up to AIMED_REACH ahead, beyond the backdrop's
+# 300) stands against the sky and the fog, never hidden behind a hill while it aims.
+PASS_HALF_WIDTH = 25
+
+
 def wall():
     rng = random.Random(11)
     kids = []
     x = -460.0
     i = 0
     while x < 460:
+        # Every draw is made whether or not the piece is kept, so the rest of the band stays put.
         h = rng.uniform(28, 70)
         r = rng.uniform(60, 110)
         z = -rng.uniform(0, 60)
         col = rng.choice(["#8593a0", "#7d8c9a", "#8c99a6"])
-        kids.append(Obj(f"peak{i}", [x, h / 2 - 2, z], [0, rng.uniform(0, 90), 0], [2 * r, h, 2 * r * 0.6],
-                        [mr({"primitive": "cone", "radius": 0.5, "height": 1, "segments": 5}, col)]))
-        if h > 52:
-            kids.append(Obj(f"cap{i}", [x, h - 2 - h * 0.14, z], kids[-1].rot,
-                            [2 * r * 0.3, h * 0.28, 2 * r * 0.18],
+        yaw = rng.uniform(0, 90)
+        if abs(x) - r > PASS_HALF_WIDTH:
+            kids.append(Obj(f"peak{i}", [x, h / 2 - 2, z], [0, yaw, 0], [2 * r, h, 2 * r * 0.6],
                             [mr({"primitive": "cone", "radius": 0.5, "height": 1, "segments": 5},
-                                "#e4e9ee")]))
+                                col)]))
+            if h > 52:
+                kids.append(Obj(f"cap{i}", [x, h - 2 - h * 0.14, z], kids[-1].rot,
+                                [2 * r * 0.3, h * 0.28, 2 * r * 0.18],
+                                [mr({"primitive": "cone", "radius": 0.5, "height": 1,
+                                     "segments": 5}, "#e4e9ee")]))
         # foothills in front
         fh = rng.uniform(12, 24)
-        kids.append(Obj(f"hill{i}", [x + rng.uniform(-30, 30), fh * 0.3 - 2, z + 45],
-                        [0, rng.uniform(0, 90), 0], [rng.uniform(90, 150), fh, rng.uniform(50, 80)],
-                        [mr(UNIT_SPHERE, "#5f7a5a")]))
+        hx = x + rng.uniform(-30, 30)
+        hill_yaw = rng.uniform(0, 90)
+        hill_scale = [rng.uniform(90, 150), fh, rng.uniform(50, 80)]
+        if abs(hx) - hill_scale[0] / 2 > PASS_HALF_WIDTH:
+            kids.append(Obj(f"hill{i}", [hx, fh * 0.3 - 2, z + 45], [0, hill_yaw, 0], hill_scale,
+                            [mr(UNIT_SPHERE, "#5f7a5a")]))
         x += rng.uniform(45, 80)
         i += 1
     return Obj("wall", [0, 0, -300], children=kids, comps=["WallSmoothfollow"],
-               comment="Backdrop: a band of hazy mountains that stays 300 ahead of the vehicle.")
+               comment="Backdrop: a band of hazy mountains that stays 300 ahead of the vehicle, "
+                       "open where the road runs through.")
 
 
 def pool(name, template, names, active=False, comps=None):
