@@ -45,8 +45,8 @@ constexpr GLuint kLocPos = 0, kLocNormal = 1, kLocUv = 2, kLocColor = 3, kLocMod
 // clang-format off
 #define IR_GL_UNIFORMS(X)                                                                \
     X(ViewProj) X(View) X(Proj) X(CamPos) X(LightDir) X(LightColor) X(Ambient)           \
-    X(ColorMul) X(MainST) X(SubST) X(Spec) X(Emission) X(FogColor) X(Fog) X(Mode)        \
-    X(SubColor) X(Blend) X(HasTex)                                                       \
+    X(ColorMul) X(MainST) X(SubST) X(Spec) X(Emission) X(FogColor) X(Fog) X(SubColor)    \
+    X(Blend)                                                                             \
     X(InvViewProj) X(Top) X(Horizon) X(Bottom) X(SunDir) X(SunColor) X(Halo)             \
     X(MainTex) X(SubTex)
 // clang-format on
@@ -73,6 +73,8 @@ struct Program {
         return none;
     }();
     const MaterialParams* lastParams = nullptr;  // skips re-sending a material's uniforms
+    std::uint32_t camera = 0;                    // the camera whose uniforms it holds
+    bool tried = false;                          // built (or failed) once; variants are lazy
 
     GLint loc(Uniform u) const { return locations[static_cast<std::size_t>(u)]; }
 };
@@ -140,6 +142,24 @@ bool sameDrawState(const Material& a, const Material& b) {
            x.cull == y.cull;
 }
 
+glm::vec4 instanceColor(const DrawItem& d) {
+    return d.hasColor ? d.color : d.material->mainColor();
+}
+
+// Every program multiplies its output alpha by the instance colour's, so an alpha-blended
+// surface that writes no depth, faded out to 0, leaves no trace: a hidden full-screen flash
+// would otherwise be blended over every pixel of every frame.
+bool blendsToNothing(const DrawItem& d) {
+    const ShaderInfo& s = d.material->shader();
+    return s.blend == BlendMode::Alpha && !s.depthWrite &&
+           instanceColor(d).a * s.colorScale == 0.0f;
+}
+
+// The programs of the lit, unlit and particle stages, one per fragment variant (GlShaders.h).
+enum class Stage : std::uint8_t { Lit, Unlit, Particles };
+constexpr int kStages = 3, kFogModes = 4, kModes = 3;
+constexpr std::size_t kVariants = kStages * 2 * kFogModes * kModes;
+
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
     glm::vec4 p(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row], m[2][3] + sign * m[2][row],
                 m[3][3] + sign * m[3][row]);
@@ -171,7 +191,8 @@ GLuint compileStage(GLenum type, const std::string& source, const std::string& p
 // ---- device state ---------------------------------------------------------------------------
 
 struct GlRenderDevice::Impl {
-    Program lit{"lit"}, unlit{"unlit"}, particles{"particles"}, sky{"sky"}, gui{"gui"};
+    std::array<Program, kVariants> variants;
+    Program sky{"sky"}, gui{"gui"};
     GLuint whiteTexture = 0;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
@@ -215,17 +236,20 @@ struct GlRenderDevice::Impl {
 
     // Per camera.
     glm::mat4 view{1}, proj{1}, viewProj{1};
-    glm::vec3 camPos{0};
+    glm::vec3 camPos{0}, toLight{0, 1, 0}, lightColor{0};
     glm::vec4 planes[6];
+    std::uint32_t cameraSerial = 0;
     bool fogOn = false;
     const Environment* env = nullptr;
 
     // ---- setup ----------------------------------------------------------------------------
 
-    void buildProgram(Program& p, const char* vertex, const char* fragmentBody, bool fog) {
-        const std::string fragment =
-            fog ? std::string("#version 330 core\n") + gl_shaders::kFogFunction + fragmentBody
-                : std::string(fragmentBody);
+    // `defines` non-empty: a variant stage, whose fragment source gets them and the fog function.
+    void buildProgram(Program& p, const char* vertex, const char* fragmentBody,
+                      const std::string& defines = {}) {
+        const std::string fragment = defines.empty() ? std::string(fragmentBody)
+                                                     : "#version 330 core\n" + defines +
+                                                           gl_shaders::kFogFunction + fragmentBody;
         GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, p.name);
         GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, p.name);
         if (!vs || !fs) {
@@ -283,11 +307,8 @@ struct GlRenderDevice::Impl {
     }
 
     void init() {
-        buildProgram(lit, gl_shaders::kLitVertex, gl_shaders::kLitFragment, true);
-        buildProgram(unlit, gl_shaders::kUnlitVertex, gl_shaders::kUnlitFragment, true);
-        buildProgram(particles, gl_shaders::kParticleVertex, gl_shaders::kUnlitFragment, true);
-        buildProgram(sky, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, false);
-        buildProgram(gui, gl_shaders::kUnlitVertex, gl_shaders::kGuiFragment, false);
+        buildProgram(sky, gl_shaders::kSkyVertex, gl_shaders::kSkyFragment);
+        buildProgram(gui, gl_shaders::kUnlitVertex, gl_shaders::kGuiFragment);
 
         glGenTextures(1, &whiteTexture);
         glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -360,7 +381,9 @@ struct GlRenderDevice::Impl {
         meshes.clear();
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.name);
         textures.clear();
-        for (Program* p : {&lit, &unlit, &particles, &sky, &gui})
+        for (Program& p : variants)
+            if (p.id) glDeleteProgram(p.id);
+        for (Program* p : {&sky, &gui})
             if (p->id) glDeleteProgram(p->id);
         glDeleteTextures(1, &whiteTexture);
         const GLuint vaos[] = {emptyVao, particleVao, textVao, guiVao};
@@ -601,9 +624,63 @@ struct GlRenderDevice::Impl {
 
     // ---- per-draw helpers -----------------------------------------------------------------
 
-    Program* programFor(const ShaderInfo& s) {
-        Program* p = s.model == ShaderModel::Lit ? &lit : &unlit;
-        return p->id ? p : nullptr;
+    static std::size_t variantIndex(Stage stage, bool textured, int fog, int mode) {
+        return ((static_cast<std::size_t>(stage) * 2 + (textured ? 1 : 0)) * kFogModes +
+                static_cast<std::size_t>(fog)) *
+                   kModes +
+               static_cast<std::size_t>(mode);
+    }
+
+    // The variant index a material draws with in `stage` (meshes: Lit or Unlit by its shader).
+    std::size_t variantFor(Stage stage, const ShaderInfo& s, const MaterialParams& m) const {
+        if (stage != Stage::Particles)
+            stage = s.model == ShaderModel::Lit ? Stage::Lit : Stage::Unlit;
+        const int fog = fogOn && s.fog ? static_cast<int>(env->fog.mode) + 1 : 0;
+        const int mode = stage == Stage::Lit                   ? 0
+                         : s.model == ShaderModel::CrossFade   ? 1
+                         : s.model == ShaderModel::TintTowards ? 2
+                                                               : 0;
+        return variantIndex(stage, s.textured && m.mainTex, fog, mode);
+    }
+
+    // Built on first use; null when it failed to build (logged once).
+    Program* variant(std::size_t index) {
+        Program& p = variants[index];
+        if (!p.tried) {
+            p.tried = true;
+            const auto mode = static_cast<int>(index % kModes);
+            const auto fog = static_cast<int>(index / kModes % kFogModes);
+            const bool textured = index / (kModes * kFogModes) % 2 == 1;
+            const auto stage = static_cast<Stage>(index / (kModes * kFogModes * 2));
+            const char* names[] = {"lit", "unlit", "particles"};
+            p.name = std::string(names[static_cast<int>(stage)]) + (textured ? " textured" : "") +
+                     " fog " + std::to_string(fog) + " mode " + std::to_string(mode);
+            const std::string defines = "#define TEXTURED " + std::to_string(textured ? 1 : 0) +
+                                        "\n#define FOG " + std::to_string(fog) + "\n#define MODE " +
+                                        std::to_string(mode) + "\n";
+            const char* vertex = stage == Stage::Lit         ? gl_shaders::kLitVertex
+                                 : stage == Stage::Particles ? gl_shaders::kParticleVertex
+                                                             : gl_shaders::kUnlitVertex;
+            const char* fragment =
+                stage == Stage::Lit ? gl_shaders::kLitFragment : gl_shaders::kUnlitFragment;
+            buildProgram(p, vertex, fragment, defines);
+        }
+        return p.id ? &p : nullptr;
+    }
+
+    // Binds a variant and gives it this camera's uniforms the first time it is used for it.
+    void useVariant(Program& p) {
+        useProgram(p);
+        if (p.camera == cameraSerial) return;
+        p.camera = cameraSerial;
+        p.lastParams = nullptr;
+        glUniformMatrix4fv(p.loc(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p.loc(Uniform::View), 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(p.loc(Uniform::Proj), 1, GL_FALSE, glm::value_ptr(proj));
+        glUniform3fv(p.loc(Uniform::CamPos), 1, glm::value_ptr(camPos));
+        glUniform3fv(p.loc(Uniform::LightDir), 1, glm::value_ptr(toLight));
+        glUniform3fv(p.loc(Uniform::LightColor), 1, glm::value_ptr(lightColor));
+        glUniform3fv(p.loc(Uniform::Ambient), 1, glm::value_ptr(env->ambient));
     }
 
     // Sends the uniforms a material decides; `params` null = always send (internal materials).
@@ -618,11 +695,6 @@ struct GlRenderDevice::Impl {
         glUniform4fv(p.loc(Uniform::ColorMul), 1, glm::value_ptr(colorMul));
         glUniform4fv(p.loc(Uniform::MainST), 1, glm::value_ptr(m.mainTexST));
         glUniform4fv(p.loc(Uniform::SubST), 1, glm::value_ptr(m.subTexST));
-        const int mode = s.model == ShaderModel::CrossFade     ? 1
-                         : s.model == ShaderModel::TintTowards ? 2
-                                                               : 0;
-        glUniform1i(p.loc(Uniform::Mode), mode);
-        glUniform1i(p.loc(Uniform::HasTex), mainTex ? 1 : 0);
         glUniform4fv(p.loc(Uniform::SubColor), 1, glm::value_ptr(m.subColor));
         glUniform1f(p.loc(Uniform::Blend), m.blend);
         const bool highlight =
@@ -634,10 +706,7 @@ struct GlRenderDevice::Impl {
         if (fogOn && s.fog) {
             // Linear fog as d * scale + offset, so pixels pay no division.
             const float span = std::max(fog.end - fog.start, 1e-4f);
-            glUniform4f(p.loc(Uniform::Fog), static_cast<float>(fog.mode) + 1.0f, -1.0f / span,
-                        fog.end / span, fog.density);
-        } else {
-            glUniform4f(p.loc(Uniform::Fog), 0, 0, 0, 0);
+            glUniform4f(p.loc(Uniform::Fog), 0, -1.0f / span, fog.end / span, fog.density);
         }
         const glm::vec3 fogColor = s.blend == BlendMode::Additive ? glm::vec3(0) : fog.color;
         glUniform3fv(p.loc(Uniform::FogColor), 1, glm::value_ptr(fogColor));
@@ -775,21 +844,10 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     }
     fogOn = env->fog.enabled && !cam.orthographic;
     const DirectionalLight& light = env->light;
-    const glm::vec3 toLight =
+    toLight =
         glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
-    const glm::vec3 lightColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
-    for (Program* p : {&lit, &unlit, &particles}) {
-        if (!p->id) continue;
-        useProgram(*p);
-        p->lastParams = nullptr;
-        glUniformMatrix4fv(p->loc(Uniform::ViewProj), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p->loc(Uniform::View), 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(p->loc(Uniform::Proj), 1, GL_FALSE, glm::value_ptr(proj));
-        glUniform3fv(p->loc(Uniform::CamPos), 1, glm::value_ptr(camPos));
-        glUniform3fv(p->loc(Uniform::LightDir), 1, glm::value_ptr(toLight));
-        glUniform3fv(p->loc(Uniform::LightColor), 1, glm::value_ptr(lightColor));
-        glUniform3fv(p->loc(Uniform::Ambient), 1, glm::value_ptr(env->ambient));
-    }
+    lightColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
+    ++cameraSerial;
 
     const auto viewDepth = [this](glm::vec3 p) {
         return -(view[0][2] * p.x + view[1][2] * p.y + view[2][2] * p.z + view[3][2]);
@@ -813,7 +871,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             continue;
         }
         const MeshGpu* g = ensureMesh(*d.mesh);
-        if (!g || g->indexCount == 0) continue;
+        if (!g || g->indexCount == 0 || blendsToNothing(d)) continue;
         const Bounds wb = d.mesh->bounds().transformed(d.world);
         if (!inFrustum(wb)) continue;
         const float depth = viewDepth(wb.center());
@@ -821,7 +879,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         if (d.material->isTransparent()) {
             transparent.push_back({depth, EntryKind::Mesh, index});
         } else {
-            const int program = d.material->shader().model == ShaderModel::Lit ? 0 : 1;
+            const auto program = static_cast<int>(
+                variantFor(Stage::Lit, d.material->shader(), d.material->params()));
             const float far = depth + glm::length(wb.extents());
             opaque.push_back({program, 0, d.material, d.mesh, depth, far, index});
         }
@@ -874,7 +933,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     instances.clear();
     runs.clear();
     const auto instanceOf = [&](const DrawItem& d) {
-        instances.push_back({d.world, d.hasColor ? d.color : d.material->mainColor()});
+        instances.push_back({d.world, instanceColor(d)});
     };
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i;
@@ -942,11 +1001,11 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
 void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run) {
     const DrawItem& d = frame.items[run.item];
     const ShaderInfo& s = d.material->shader();
-    Program* p = programFor(s);
+    const MaterialParams& m = d.material->params();
+    Program* p = variant(variantFor(Stage::Lit, s, m));
     MeshGpu* g = ensureMesh(*d.mesh);
     if (!p || !g) return;
-    useProgram(*p);
-    const MaterialParams& m = d.material->params();
+    useVariant(*p);
     applyMaterial(*p, s, m, &m, glm::vec4(s.colorScale));
     bindVao(g->vao);
     // Attributes a mesh lacks read these constants (not VAO state, so set per draw).
@@ -962,14 +1021,15 @@ void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run)
 
 void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run) {
     static const ShaderInfo& textShader = *findShader("GUI/Text");
-    if (!unlit.id) return;
     const TextItem& t = frame.texts[run.item];
     const TextRange& range = textRanges[run.item];
     MaterialParams m;
     m.mainTex = t.font->atlas().get();
     m.cull = CullMode::Off;
-    useProgram(unlit);
-    applyMaterial(unlit, textShader, m, nullptr, glm::vec4(1));
+    Program* p = variant(variantFor(Stage::Unlit, textShader, m));
+    if (!p) return;
+    useVariant(*p);
+    applyMaterial(*p, textShader, m, nullptr, glm::vec4(1));
     bindVao(textVao);
     pointInstances(run.firstInstance);
     glDrawElementsInstanced(
@@ -979,12 +1039,13 @@ void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run)
 }
 
 void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const ParticleBatch& b) {
-    if (!particles.id) return;
     const ShaderInfo& s = b.material->shader();
     const MaterialParams& m = b.material->params();
-    useProgram(particles);
+    Program* p = variant(variantFor(Stage::Particles, s, m));
+    if (!p) return;
+    useVariant(*p);
     // The batch's material colour scales every particle's own colour.
-    applyMaterial(particles, s, m, nullptr, m.mainColor * s.colorScale);
+    applyMaterial(*p, s, m, nullptr, m.mainColor * s.colorScale);
     setRaster(s.blend, false, CullMode::Off);
     bindVao(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);

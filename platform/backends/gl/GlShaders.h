@@ -49,14 +49,23 @@ void main() {
 
 // Fog reads the camera distance interpolated from the vertices (a per-pixel length() costs
 // llvmpipe about as much as the rest of the shader), so very long triangles need subdividing:
-// roads and planes have segments for that. Uniform branches are cheap per pixel.
+// roads and planes have segments for that.
+//
+// The fragment stages are built in variants, by the device's defines TEXTURED (0, 1), FOG (0 off,
+// 1 linear, 2 exp, 3 exp2) and MODE (unlit: 0 texture x colour, 1 cross-fade, 2 tint): llvmpipe
+// runs both sides of a branch on every pixel, so a material pays only for what it uses.
 inline constexpr const char* kFogFunction = R"(
 uniform vec3 uFogColor;
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), linear scale and offset, density
+uniform vec4 uFog;  // unused, linear scale and offset, density
 float fogFactor(float d) {
-    if (uFog.x < 1.5) return clamp(d * uFog.y + uFog.z, 0.0, 1.0);
+#if FOG == 1
+    return clamp(d * uFog.y + uFog.z, 0.0, 1.0);
+#elif FOG == 2
+    return exp2(-1.442695 * uFog.w * d);
+#else
     float e = uFog.w * d;
-    return uFog.x < 2.5 ? exp2(-1.442695 * e) : exp2(-1.442695 * e * e);
+    return exp2(-1.442695 * e * e);
+#endif
 }
 )";
 
@@ -65,13 +74,18 @@ in vec4 vColor;
 in vec4 vSpecFog;
 in vec2 vUv;
 uniform sampler2D uMainTex;
-uniform bool uHasTex;
 uniform vec3 uEmission;
 out vec4 oColor;
 void main() {
-    vec4 c = uHasTex ? texture(uMainTex, vUv) * vColor : vColor;
+#if TEXTURED
+    vec4 c = texture(uMainTex, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
     c.rgb += vSpecFog.rgb + uEmission;
-    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vSpecFog.a));
+#if FOG
+    c.rgb = mix(uFogColor, c.rgb, fogFactor(vSpecFog.a));
+#endif
     oColor = c;
 }
 )";
@@ -131,20 +145,24 @@ in vec4 vUvs;
 in float vFogDist;
 uniform sampler2D uMainTex;
 uniform sampler2D uSubTex;
-uniform int uMode;  // 0 texture x colour, 1 cross-fade into _SubTex, 2 tint towards _SubColor
 uniform vec4 uSubColor;
 uniform float uBlend;
-uniform bool uHasTex;
 out vec4 oColor;
 void main() {
-    vec4 c = uHasTex ? texture(uMainTex, vUvs.xy) * vColor : vColor;
-    if (uMode == 1) {
-        vec4 s = texture(uSubTex, vUvs.zw) * vec4(uSubColor.rgb, vColor.a);
-        c = mix(c, s, uBlend);
-    } else if (uMode == 2) {
-        c.rgb = mix(c.rgb, uSubColor.rgb, uBlend);
-    }
-    if (uFog.x > 0.5) c.rgb = mix(uFogColor, c.rgb, fogFactor(vFogDist));
+#if TEXTURED
+    vec4 c = texture(uMainTex, vUvs.xy) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+#if MODE == 1
+    vec4 s = texture(uSubTex, vUvs.zw) * vec4(uSubColor.rgb, vColor.a);
+    c = mix(c, s, uBlend);
+#elif MODE == 2
+    c.rgb = mix(c.rgb, uSubColor.rgb, uBlend);
+#endif
+#if FOG
+    c.rgb = mix(uFogColor, c.rgb, fogFactor(vFogDist));
+#endif
     oColor = c;
 }
 )";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,18 +19,36 @@ glm::u8vec4 at(const std::vector<std::uint8_t>& px, int w, glm::vec2 p) {
     return {px[i], px[i + 1], px[i + 2], px[i + 3]};
 }
 
+// A hidden window and its device; `ok` false (with the reason reported) when GL is missing.
+struct GlTarget {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderDevice> device;
+    int w = 0, h = 0;
+
+    explicit GlTarget(int width, int height) {
+        WindowOptions opts;
+        opts.width = width;
+        opts.height = height;
+        opts.hidden = true;
+        opts.vsync = false;
+        window = Window::create(opts);
+        if (!window) return;
+        device = GlRenderDevice::create();
+        w = window->drawableWidth();
+        h = window->drawableHeight();
+    }
+};
+
+#define IR_REQUIRE_GL(target)                                                                   \
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run for GL tests"; \
+    ASSERT_TRUE((target).window) << "DISPLAY is set but no GL 3.3 window could be made";        \
+    ASSERT_TRUE((target).device)
+
 TEST(GlRenderDevice, DrawsCamerasLayersFacesAndTheGuiWhereTheConventionsSay) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run for GL tests";
-    WindowOptions opts;
-    opts.width = 160;
-    opts.height = 120;
-    opts.hidden = true;
-    opts.vsync = false;
-    auto window = Window::create(opts);
-    ASSERT_TRUE(window) << "DISPLAY is set but no GL 3.3 window could be made";
-    auto device = GlRenderDevice::create();
-    ASSERT_TRUE(device);
-    const int w = window->drawableWidth(), h = window->drawableHeight();
+    GlTarget target(160, 120);
+    IR_REQUIRE_GL(target);
+    auto& device = target.device;
+    const int w = target.w, h = target.h;
 
     auto box = std::make_unique<Mesh>();
     shapes::box(*box, {1.5f, 1.5f, 1.5f});
@@ -119,6 +138,100 @@ TEST(GlRenderDevice, DrawsCamerasLayersFacesAndTheGuiWhereTheConventionsSay) {
     ASSERT_TRUE(device->readPixels(px, rw, rh));
     EXPECT_EQ(rgb(boxAt), glm::u8vec3(clear));
     EXPECT_EQ(rgb(frontAt), glm::u8vec3(0, 0, 255));
+}
+
+// Each material is drawn by a program built for what it uses (texture or not, which fog, which
+// blend of two colours): the colour on screen is the same as one program doing it all.
+TEST(GlRenderDevice, EveryMaterialVariantShadesItsOwnTextureAndFog) {
+    GlTarget target(96, 96);
+    IR_REQUIRE_GL(target);
+    auto& device = target.device;
+    const int w = target.w, h = target.h;
+    Mesh quad;  // small, so its corners are as far from the camera as its middle
+    shapes::quad(quad, 1, 1);
+
+    const glm::vec3 fogColor(0.1f, 0.2f, 0.9f);
+    const glm::vec4 surface(0.8f, 0.6f, 0.2f, 1);
+    const float distance = 20;
+    struct Case {
+        const char* shader;
+        bool textured;
+        bool fogOn;
+        FogMode mode;
+        float fogFactor;  // the share of the surface's own colour
+    };
+    const float e1 = std::exp(-1.0f);
+    const Case cases[] = {
+        {"Unlit/Color", false, false, FogMode::Linear, 1},
+        {"Unlit/Color", false, true, FogMode::Linear, 0.5f},
+        {"Unlit/Texture", true, true, FogMode::Linear, 0.5f},
+        {"Unlit/Texture", true, true, FogMode::Exponential, e1},
+        {"Unlit/Texture", true, true, FogMode::ExponentialSquared, e1},
+        {"Unlit/Texture", true, false, FogMode::Linear, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shader) + (c.fogOn ? " fog mode " : " no fog ") +
+                     std::to_string(static_cast<int>(c.mode)));
+        Material m("m", c.shader);
+        if (c.textured) {
+            m.setColor("_Color", {1, 1, 1, 1});
+            m.setTexture("_MainTex", Texture::solid(surface));
+        } else {
+            m.setColor("_Color", surface);
+        }
+        CameraView cam;
+        cam.screenSize = {static_cast<float>(w), static_cast<float>(h)};
+        RenderFrame frame;
+        FrameCamera& fc = frame.cameras.emplace_back();
+        fc.view = cam.view();
+        fc.projection = cam.projection();
+        fc.clear = ClearMode::SolidColor;
+        frame.environment.fog = {c.fogOn, c.mode, fogColor, 10, 30, 0.05f};
+        frame.addDraw(quad, m, glm::translate(glm::mat4(1), glm::vec3(0, 0, distance)));
+        device->draw(frame, w, h);
+        std::vector<std::uint8_t> px;
+        int rw = 0, rh = 0;
+        ASSERT_TRUE(device->readPixels(px, rw, rh));
+        const glm::vec3 want = glm::mix(fogColor, glm::vec3(surface), c.fogFactor) * 255.0f;
+        const glm::vec3 got(at(px, w, {w / 2, h / 2}));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 3.0f) << "channel " << k;
+    }
+}
+
+// A blended surface faded out to nothing is not drawn at all (a hidden full-screen flash costs
+// software GL a blend of every pixel), unless it still writes depth or adds light.
+TEST(GlRenderDevice, AFadedOutBlendedSurfaceIsSkippedUnlessItWritesDepthOrAdds) {
+    GlTarget target(64, 64);
+    IR_REQUIRE_GL(target);
+    auto& device = target.device;
+    Mesh quad;
+    shapes::quad(quad, 4, 4);
+    struct Case {
+        const char* shader;
+        float alpha;
+        int draws;
+    };
+    const Case cases[] = {
+        {"2D/UnlitAlpha Opacity", 0, 0},   {"2D/UnlitAlpha Opacity", 0.01f, 1},
+        {"Unlit/Transparent", 0, 0},       {"Transparent/Diffuse", 0, 0},
+        {"2D/Zbuf/UnlitAlphaMulti", 0, 1},  // still writes depth
+        {"Particles/Additive", 0, 1},       // adds its colour whatever the alpha
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shader) + " alpha " + std::to_string(c.alpha));
+        Material m("m", c.shader);
+        m.setColor(m.shader().mainColor, {1, 0, 0, c.alpha});
+        CameraView cam;
+        RenderFrame frame;
+        FrameCamera& fc = frame.cameras.emplace_back();
+        fc.view = cam.view();
+        fc.projection = cam.projection();
+        device->draw(frame, 64, 64);
+        const int empty = device->stats().drawCalls;
+        frame.addDraw(quad, m, glm::translate(glm::mat4(1), glm::vec3(0, 0, 8)));
+        device->draw(frame, 64, 64);
+        EXPECT_EQ(device->stats().drawCalls - empty, c.draws);
+    }
 }
 
 }  // namespace
