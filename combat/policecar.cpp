@@ -33,7 +33,7 @@ IR_COMPONENT(policecar) {
     c.field("hasAdjascent", &policecar::hasAdjascent);
     c.field("DetonationDelay", &policecar::DetonationDelay);
     c.field("explosion", &policecar::explosion);
-    c.field("collisionExplosion", &policecar::collisionExplosion);
+    c.field("collisionExplosion", &policecar::collisionExplosion).pooled(1);
     c.field("obj3DArrow", &policecar::obj3DArrow);
     c.field("cameraShot", &policecar::cameraShot);
     c.field("changeColorAfterCrash", &policecar::changeColorAfterCrash);

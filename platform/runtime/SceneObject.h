@@ -15,6 +15,7 @@
 namespace ir {
 
 class World;
+struct PoolEntry;
 
 enum class Receiver { Required, Optional };
 
@@ -119,6 +120,7 @@ class SceneObject {
   private:
     friend class World;
     friend class SceneLoader;
+    friend class TemplatePools;
     SceneObject(World& world, std::string name);
     ~SceneObject();
     void markPlacementDirty();
@@ -142,7 +144,8 @@ class SceneObject {
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldIndex_ = 0;
-    std::size_t nameSlot_ = 0;  // place in the world's list of objects with this name
+    std::size_t nameSlot_ = 0;     // place in the world's list of objects with this name
+    PoolEntry* pooled_ = nullptr;  // the pooled instance it belongs to, if any
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -238,6 +241,13 @@ struct FieldCodec<Ref<T>> {
             if (!c) at.fail("'" + at.scalar + "' has no " + ComponentClass::of<T>().name());
             v = Ref<T>(c);
         });
+    }
+};
+
+template <class T>
+struct FieldCopy<Ref<T>> {
+    static void copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
+        dst = Ref<T>(static_cast<T*>(map.component(src.get())));
     }
 };
 

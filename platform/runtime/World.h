@@ -28,6 +28,7 @@
 namespace ir {
 
 class LoadContext;
+class TemplatePools;
 
 // A platform module that takes part in the frame (input, physics, tweens, audio, settings).
 class Subsystem {
@@ -107,6 +108,8 @@ class World {
     SceneObject* instantiate(std::string_view resourcePath, Vec3 position, Quat rotation,
                              SceneObject* parent = nullptr);
     bool templateExists(std::string_view resourcePath) const;
+    // The pools that instantiate() takes pooled templates from (see TemplatePool.h).
+    TemplatePools& templatePools() { return *pools_; }
 
     // Destruction at the end of this frame (or after `delay` seconds of scaled time).
     void destroy(SceneObject* object, float delay = 0);
@@ -182,6 +185,7 @@ class World {
   private:
     friend class SceneLoader;
     friend class SceneObject;
+    friend class TemplatePools;
     struct HookList {
         struct Entry {
             Component* c;
@@ -220,6 +224,9 @@ class World {
     void destroyTree(SceneObject& o);
     void destroyComponentNow(Component& c);
     void releaseObject(SceneObject* o);
+    // Into and out of the world's lists of objects (all, by name).
+    void listObject(SceneObject* o);
+    void unlistObject(SceneObject* o);
     void changeScene();
     void addRoot(SceneObject* o);
     void removeRoot(SceneObject* o);
@@ -263,6 +270,7 @@ class World {
     std::vector<SceneObject*> objectGraveyard_;
     std::vector<Subsystem*> subsystems_;
     std::unordered_map<std::string, std::shared_ptr<const DataNode>> templates_;
+    std::unique_ptr<TemplatePools> pools_;
 
     std::string sceneName_;
     std::string pendingScene_;
