@@ -150,12 +150,20 @@ BENCHMARK(BM_FrameWithProjectilesInFlight)->Unit(benchmark::kMicrosecond)->Itera
 
 // --- the game's content ---
 
+// Stands in for the HUD, which the fight has not got: the guns tell it of every round they fire.
+class HudStandIn : public Component {
+  public:
+    void UpdateBulletCounter() {}
+};
+IR_COMPONENT(HudStandIn) {
+    c.op("UpdateBulletCounter", &HudStandIn::UpdateBulletCounter);
+}
+
 struct ContentRig {
     std::unique_ptr<Settings> settings = makeMemorySettings();
     World world{WorldConfig{IRONROAD_SOURCE_DIR, 7, 0.02f}};
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     TweenSystem tweens;
-    LogCapture quiet;
     ContentRig() {
         Settings::setCurrent(settings.get());
         RunState::current().isStartingScenario = false;
@@ -189,7 +197,8 @@ std::string fightScene(int spacing) {
     const char* enemies[] = {"jeep",        "jeep_R", "policecar", "policecar_R", "halftrack",
                              "halftrack_R", "truck",  "truck_L",   "armouredcar", "trailertruck"};
     std::string s =
-        "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
+        "objects:\n  - name: scriptObject\n    components: [HudStandIn]\n"
+        "  - name: playertruck\n    tag: Player\n"
         "    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
         "      - BoxCollider: {size: [3, 2.2, 6], center: [0, 1.1, 0]}\n"
         "  - name: backstop\n    position: [0, 0, -900]\n"

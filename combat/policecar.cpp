@@ -84,7 +84,7 @@ void policecar::onTriggerBegin(Collider& other) {
     const std::string& name = o.name();
     if (name == "playerbullet") {
         if (countResistance > 0) --countResistance;
-        log::debug("countResistance: " + std::to_string(countResistance));
+        if (log::debugWanted()) log::debug("countResistance: " + std::to_string(countResistance));
     } else if (name == "playergrenade" || name == "playerrocket") {
         if (countResistance >= 1) countResistance -= 3;
     } else if (name == "playermissile") {

@@ -588,7 +588,8 @@ void World::unindexName(SceneObject* o) {
     same[i] = same.back();
     same[i]->nameSlot_ = i;
     same.pop_back();
-    if (same.empty()) named_.erase(it);
+    // An emptied list stays: a name that comes and goes with every shot ("(Clone)" until the
+    // gun renames its round) would cost an allocation each time.
 }
 
 void World::listObject(SceneObject* o) {

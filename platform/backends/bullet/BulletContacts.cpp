@@ -124,8 +124,12 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
     struct Sweep final : btCollisionWorld::ConvexResultCallback {
         const BulletPhysicsWorld& world;
         const BodyEntry& body;
-        std::vector<std::pair<ColliderEntry*, btVector3>> hits;
-        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b) : world(w), body(b) {}
+        std::vector<std::pair<ColliderEntry*, btVector3>>& hits;
+        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b,
+              std::vector<std::pair<ColliderEntry*, btVector3>>& kept)
+            : world(w), body(b), hits(kept) {
+            hits.clear();
+        }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() != kSoloNode) return false;
@@ -137,7 +141,7 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
                               r.m_hitPointLocal);  // world space for sweeps, despite the name
             return m_closestHitFraction;
         }
-    } sweep(*this, b);
+    } sweep(*this, b, sweepHits_);
     btSphereShape sphere(b.ccdRadius);
     btTransform start, end;
     start.setIdentity();
