@@ -242,6 +242,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
 
     std::vector<RawContact> raw_;
     std::vector<std::pair<ColliderEntry*, btVector3>> sweepHits_;  // one sweep's, kept for the next
+    struct TriggerBounds {
+        ColliderEntry* entry;
+        btVector3 low, high;  // as the broadphase holds them this step
+    };
+    std::vector<TriggerBounds> triggerBounds_;
     std::vector<ContactPair> current_;
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
