@@ -125,6 +125,8 @@ class SceneObject {
     ~SceneObject();
     void markPlacementDirty();
     void attachComponent(std::unique_ptr<Component> c);
+    // Storage a pooled object kept from a component of `cls` added in an earlier use, or null.
+    void* keptStorage(const ComponentClass& cls);
     int deliver(Name name, const Value& arg);
     template <class T, class F>
     void visitComponents(bool includeInactive, F&& f) const;
@@ -160,7 +162,9 @@ class SceneObject {
 template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
     const ComponentClass& cls = ComponentClass::of<T>();
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    void* kept = pooled_ ? keptStorage(cls) : nullptr;
+    std::unique_ptr<T> c(kept ? new (kept) T(std::forward<Args>(args)...)
+                              : new T(std::forward<Args>(args)...));
     T* raw = c.get();
     static_cast<Component*>(raw)->class_ = &cls;
     attachComponent(std::move(c));

@@ -23,6 +23,13 @@ struct PoolEntry {
     std::vector<SceneObject*> members;  // the prototype's order: parents before children
     std::vector<void*> storage;         // each component's, in the prototype's order
     std::vector<Component*> live;       // the components constructed in it while in use
+    // Storage of components that play added, kept for the next use to add again.
+    struct Extra {
+        std::size_t member;
+        const ComponentClass* cls;
+        void* storage;
+    };
+    std::vector<Extra> extras;
     State state = State::Free;
     std::size_t kept = 0;  // members back in the pool, while returning
 };
@@ -47,6 +54,7 @@ TemplatePools::TemplatePools(World& world) : world_(world) {}
 TemplatePools::~TemplatePools() {
     for (auto& [path, pool] : pools_) {
         for (auto& e : pool->entries) {
+            for (const PoolEntry::Extra& x : e->extras) ::operator delete(x.storage);
             if (e->state != PoolEntry::State::Free) continue;  // freed as objects, or leaked
             for (SceneObject* o : e->members) delete o;
             for (void* s : e->storage) ::operator delete(s);
@@ -272,12 +280,33 @@ bool TemplatePools::keep(SceneObject& o) {
         c->~Component();
         e.live[first + j] = nullptr;
     }
-    o.components_.clear();  // those added in play go as on any object
+    // Those added in play go as on any object, but for their storage.
+    for (std::size_t j = p.firstComponent[i + 1] - first; j < o.components_.size(); ++j) {
+        Component* c = o.components_[j].release();
+        const ComponentClass* cls = &c->componentClass();
+        void* storage = dynamic_cast<void*>(c);
+        c->~Component();
+        e.extras.push_back({i, cls, storage});
+    }
+    o.components_.clear();
     if (++e.kept == e.members.size()) {
         e.state = PoolEntry::State::Free;
         e.pool->free.push_back(&e);
     }
     return true;
+}
+
+void* TemplatePools::keptStorage(SceneObject& o, const ComponentClass& cls) {
+    PoolEntry& e = *o.pooled_;
+    if (e.state != PoolEntry::State::InUse) return nullptr;
+    for (std::size_t k = 0; k < e.extras.size(); ++k) {
+        const PoolEntry::Extra x = e.extras[k];
+        if (x.cls != &cls || e.members[x.member] != &o) continue;
+        e.extras[k] = e.extras.back();
+        e.extras.pop_back();
+        return x.storage;
+    }
+    return nullptr;
 }
 
 std::size_t TemplatePools::made(std::string_view path) const {

@@ -59,6 +59,9 @@ class TemplatePools {
     // At the end of the frame: true when `o` is kept by its pool (its components destructed in
     // their storage), false when it is to be freed as any object.
     bool keep(SceneObject& o);
+    // Storage kept from a component of `cls` that play added to this object of an instance in
+    // an earlier use (a gun marks each round it fires), or null.
+    void* keptStorage(SceneObject& o, const ComponentClass& cls);
 
     struct Pool;  // one template's
 

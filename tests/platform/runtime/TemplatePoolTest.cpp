@@ -158,6 +158,10 @@ TEST_F(TemplatePoolTest, AReusedRoundComesBackAsAFreshOne) {
     EXPECT_EQ(events(), (std::vector<std::string>{label + ":create", "glow:create", "glow:on",
                                                   label + ":start", "glow:start"}));
     EXPECT_EQ(again->getComponent<Shot>()->frames(), 40);
+    // A component added again in this use is a new one too.
+    auto* added = again->addComponent<Probe>();
+    EXPECT_EQ(added->label, "p");
+    EXPECT_EQ(added->hits, 0);
 }
 
 TEST_F(TemplatePoolTest, ARoundWithNoPoolBehindItIsBuiltFromItsFile) {
