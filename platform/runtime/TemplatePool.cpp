@@ -31,7 +31,10 @@ struct PoolEntry {
     };
     std::vector<Extra> extras;
     State state = State::Free;
-    std::size_t kept = 0;  // members back in the pool, while returning
+    // Per member: gone with its part before the root went (a flash that ends first), and in
+    // the pool's keeping (unlisted, its components destructed).
+    std::vector<char> early, held;
+    std::size_t kept = 0;  // members held, while in use or returning
 };
 
 struct TemplatePools::Pool {
@@ -39,6 +42,7 @@ struct TemplatePools::Pool {
     bool usable = false;
     std::vector<SceneObject*> proto;                  // built, never in the scene
     std::vector<std::size_t> parent;                  // each member's parent, by index
+    std::vector<std::size_t> subtreeEnd;              // past each member's last descendant
     std::vector<const Component*> protoComponents;    // all members' components in order
     std::vector<std::size_t> firstComponent;          // per member, into protoComponents
     std::vector<std::unique_ptr<PoolEntry>> entries;  // every instance ever made
@@ -55,9 +59,14 @@ TemplatePools::~TemplatePools() {
     for (auto& [path, pool] : pools_) {
         for (auto& e : pool->entries) {
             for (const PoolEntry::Extra& x : e->extras) ::operator delete(x.storage);
-            if (e->state != PoolEntry::State::Free) continue;  // freed as objects, or leaked
-            for (SceneObject* o : e->members) delete o;
-            for (void* s : e->storage) ::operator delete(s);
+            // The rest were freed as objects, or are still in play (leaked, as a part moved out
+            // and never destroyed would be).
+            for (std::size_t i = 0; i < e->members.size(); ++i) {
+                if (!e->held[i]) continue;
+                delete e->members[i];
+                for (std::size_t k = pool->firstComponent[i]; k < pool->firstComponent[i + 1]; ++k)
+                    ::operator delete(e->storage[k]);
+            }
         }
         for (SceneObject* o : pool->proto) delete o;
     }
@@ -100,6 +109,16 @@ TemplatePools::Pool* TemplatePools::make(std::string_view path) {
         for (const auto& c : p.proto[i]->components_) p.protoComponents.push_back(c.get());
     }
     p.firstComponent.push_back(p.protoComponents.size());
+    for (std::size_t i = 0; i < p.proto.size(); ++i) {
+        std::size_t end = i + 1;  // members are in depth-first order: a subtree is a run
+        while (end < p.proto.size() && p.parent[end] >= i && p.parent[end] < end) {
+            std::size_t a = p.parent[end];
+            while (a > i) a = p.parent[a];
+            if (a != i) break;
+            ++end;
+        }
+        p.subtreeEnd.push_back(end);
+    }
     std::unordered_map<std::string, int> wanted;
     warmTree(*root, wanted);
     for (const auto& [named, count] : wanted) warm(named, count);
@@ -151,6 +170,9 @@ PoolEntry* TemplatePools::grow(Pool& pool) {
     for (const Component* c : pool.protoComponents)
         e->storage.push_back(::operator new(c->componentClass().storageSize()));
     e->live.resize(pool.protoComponents.size(), nullptr);
+    e->early.assign(pool.proto.size(), 0);
+    e->held.assign(pool.proto.size(), 1);
+    e->kept = pool.proto.size();
     pool.entries.push_back(std::move(e));
     return pool.entries.back().get();
 }
@@ -239,14 +261,17 @@ void TemplatePools::reset(Pool& p, PoolEntry& e) {
     for (std::size_t k = 0; k < e.live.size(); ++k)
         p.protoComponents[k]->componentClass().copyFields(*e.live[k], *p.protoComponents[k], map);
     e.state = PoolEntry::State::InUse;
+    std::fill(e.early.begin(), e.early.end(), 0);
+    std::fill(e.held.begin(), e.held.end(), 0);
     e.kept = 0;
 }
 
-bool TemplatePools::intact(const PoolEntry& e) const {
+bool TemplatePools::intact(const PoolEntry& e, std::size_t from, std::size_t to) const {
     const Pool& p = *e.pool;
-    for (std::size_t i = 0; i < e.members.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (e.early[i]) continue;
         const SceneObject& o = *e.members[i];
-        if (o.destroyed_ || (i > 0 && o.parent_ != e.members[p.parent[i]])) return false;
+        if (o.destroyed_ || (i > from && o.parent_ != e.members[p.parent[i]])) return false;
         const std::size_t first = p.firstComponent[i];
         const std::size_t count = p.firstComponent[i + 1] - first;
         if (o.components_.size() < count) return false;
@@ -256,23 +281,40 @@ bool TemplatePools::intact(const PoolEntry& e) const {
     return true;
 }
 
+std::size_t TemplatePools::indexOf(const PoolEntry& e, const SceneObject& o) {
+    const auto i = static_cast<std::size_t>(std::find(e.members.begin(), e.members.end(), &o) -
+                                            e.members.begin());
+    assert(i < e.members.size() && "a pooled object its instance does not list");
+    return i;
+}
+
 void TemplatePools::leaving(SceneObject& o) {
     PoolEntry& e = *o.pooled_;
     if (e.state != PoolEntry::State::InUse) return;
-    e.state = &o == e.members.front() && intact(e) ? PoolEntry::State::Returning
-                                                   : PoolEntry::State::Broken;
+    const std::size_t i = indexOf(e, o);
+    if (e.early[i]) return;  // below a part already leaving
+    const std::size_t end = e.pool->subtreeEnd[i];
+    if (!intact(e, i, end)) {
+        e.state = PoolEntry::State::Broken;
+        return;
+    }
+    if (i == 0) {
+        e.state = PoolEntry::State::Returning;
+        return;
+    }
+    // A part with all of its own parts: it waits in the pool's keeping for its root.
+    for (std::size_t j = i; j < end; ++j) e.early[j] = 1;
 }
 
 bool TemplatePools::keep(SceneObject& o) {
     PoolEntry& e = *o.pooled_;
-    if (e.state != PoolEntry::State::Returning) {
+    const std::size_t i = indexOf(e, o);
+    const bool partFirst = e.state == PoolEntry::State::InUse && e.early[i];
+    if (e.state != PoolEntry::State::Returning && !partFirst) {
         e.state = PoolEntry::State::Broken;
         return false;
     }
     const Pool& p = *e.pool;
-    const std::size_t i = static_cast<std::size_t>(
-        std::find(e.members.begin(), e.members.end(), &o) - e.members.begin());
-    assert(i < e.members.size() && "a pooled object its instance does not list");
     const std::size_t first = p.firstComponent[i];
     for (std::size_t j = 0; j < p.firstComponent[i + 1] - first; ++j) {
         Component* c = o.components_[j].release();
@@ -289,7 +331,8 @@ bool TemplatePools::keep(SceneObject& o) {
         e.extras.push_back({i, cls, storage});
     }
     o.components_.clear();
-    if (++e.kept == e.members.size()) {
+    e.held[i] = 1;
+    if (++e.kept == e.members.size() && e.state == PoolEntry::State::Returning) {
         e.state = PoolEntry::State::Free;
         e.pool->free.push_back(&e);
     }

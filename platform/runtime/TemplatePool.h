@@ -7,9 +7,10 @@
 // field from the prototype (references into the tree follow the copy) and run their hooks as a
 // new object's would; its objects take new handles, so what still refers to the last use
 // resolves to nothing. Destroyed, it goes back to its pool at the end of the frame, as a fresh
-// object would be freed then. An instance whose shape changed in play (a part moved elsewhere
-// or destroyed alone, a component removed) is freed instead; components added in play are
-// destroyed as on any object.
+// object would be freed then; a part of it destroyed first (with its own parts) waits in the
+// pool's keeping for the rest. An instance whose shape changed in play (a part moved elsewhere,
+// a component removed) is freed instead; components added in play are destroyed as on any
+// object, their storage kept for the next use to add again.
 //
 // Which templates are pooled, and how many of each are made when a scene loads, is declared by
 // the component fields that name them (ClassBuilder::pooled). A pool that runs dry grows by one
@@ -70,7 +71,10 @@ class TemplatePools {
     Pool* make(std::string_view path);
     PoolEntry* grow(Pool& pool);
     void reset(Pool& pool, PoolEntry& e);
-    bool intact(const PoolEntry& e) const;
+    // Members from..to of `e` (a part with its own parts) in the shape and with the components
+    // they were made with, but for parts that left early.
+    bool intact(const PoolEntry& e, std::size_t from, std::size_t to) const;
+    static std::size_t indexOf(const PoolEntry& e, const SceneObject& o);
     void warmTree(const SceneObject& o, std::unordered_map<std::string, int>& wanted) const;
 
     struct Hash {

@@ -209,12 +209,20 @@ TEST_F(TemplatePoolTest, DestructionInOddOrdersNeverHandsOutABrokenOrBusyRound) 
              w.destroy(&r);
          },
          true},
+        // A part that ends first (an explosion's flash) waits for the rest.
         {"a part destroyed alone first",
          [](World& w, SceneObject& r) {
              w.destroyImmediate(r.child(0));
              w.destroy(&r);
          },
-         false},
+         true},
+        {"a part destroyed a frame before the rest",
+         [](World& w, SceneObject& r) {
+             w.destroy(r.child(1));
+             w.step();
+             w.destroy(&r);
+         },
+         true},
         {"a part moved out first",
          [](World& w, SceneObject& r) {
              r.child(1)->setParent(nullptr);
@@ -278,6 +286,7 @@ TEST_F(TemplatePoolTest, AWorldGoesWithRoundsInFlightAndInThePool) {
     SceneObject* flying = w->instantiate(kRound);
     SceneObject* spent = w->instantiate(kRound);
     ASSERT_NE(flying, nullptr);
+    w->destroy(flying->child(0));  // a part waiting for its round
     w->destroy(spent);
     w->step();
     w.reset();  // the sanitizer's run checks that nothing is freed twice or left
