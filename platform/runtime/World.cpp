@@ -255,10 +255,11 @@ SceneObject* World::findIncludingInactive(std::string_view path) const {
     return nullptr;
 }
 
-static void collectTag(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out) {
+static void collectTags(SceneObject* o, std::span<const World::TagQuery> queries) {
     if (o->destroyed() || !o->activeInHierarchy()) return;
-    if (o->tag() == tag) out.push_back(o);
-    for (SceneObject* c : o->children()) collectTag(c, tag, out);
+    for (const World::TagQuery& q : queries)
+        if (o->tag() == q.tag) q.out->push_back(o);
+    for (SceneObject* c : o->children()) collectTags(c, queries);
 }
 
 static SceneObject* firstTagged(SceneObject* o, std::string_view tag) {
@@ -282,8 +283,13 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    out.clear();
-    for (SceneObject* r : roots_) collectTag(r, tag, out);
+    const TagQuery query{tag, &out};
+    findAllWithTags({&query, 1});
+}
+
+void World::findAllWithTags(std::span<const TagQuery> queries) const {
+    for (const TagQuery& q : queries) q.out->clear();
+    for (SceneObject* r : roots_) collectTags(r, queries);
 }
 
 // --- components and activation ---

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,13 @@ class World {
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // The same into `out` (emptied first), keeping its storage: for a query made every frame.
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Several tags in one walk of the hierarchy: each query's list is emptied, then filled as
+    // findAllWithTag would fill it.
+    struct TagQuery {
+        std::string_view tag;
+        std::vector<SceneObject*>* out;
+    };
+    void findAllWithTags(std::span<const TagQuery> queries) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     template <class T>
