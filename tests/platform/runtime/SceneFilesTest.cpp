@@ -299,6 +299,31 @@ TEST_F(SceneFilesTest, FindByNameTakesTheFirstActiveInSceneOrderAndFollowsChange
     EXPECT_EQ(world.find("x"), made);
 }
 
+// One walk for several tags gives each list what its own query would: hierarchy order, active
+// objects only, and a list holding last frame's objects emptied first.
+TEST_F(SceneFilesTest, SeveralTagsInOneWalkFillEachListAsItsOwnQuery) {
+    loadText(R"(objects:
+  - name: a
+    tag: cash
+    children:
+      - {name: a1, tag: rock}
+      - {name: a2, tag: cash, active: false, children: [{name: a21, tag: cash}]}
+      - {name: a3, tag: cash}
+  - {name: b, tag: rock}
+  - {name: c, tag: ammo}
+)");
+    std::vector<SceneObject*> cash{world.find("b")}, rock, none;
+    const World::TagQuery queries[] = {{"cash", &cash}, {"rock", &rock}, {"none", &none}};
+    world.findAllWithTags(queries);
+    for (const auto& q : queries) {
+        SCOPED_TRACE(std::string(q.tag));
+        EXPECT_EQ(*q.out, world.findAllWithTag(q.tag));
+    }
+    EXPECT_EQ(cash, (std::vector<SceneObject*>{world.find("a"), world.find("a/a3")}));
+    EXPECT_EQ(rock, (std::vector<SceneObject*>{world.find("a/a1"), world.find("b")}));
+    EXPECT_TRUE(none.empty());
+}
+
 // Seven templates of ten includes each would make ten million objects.
 TEST_F(SceneFilesTest, ALoadPastTheObjectBudgetIsRefusedNamingThePlace) {
     for (int k = 0; k < 7; ++k) {
