@@ -30,7 +30,7 @@ class SceneObject {
     const std::string& name() const { return name_; }
     void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -143,6 +143,7 @@ class SceneObject {
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldIndex_ = 0;
     std::size_t nameSlot_ = 0;  // place in the world's list of objects with this name
+    std::size_t tagSlot_ = 0;   // and with this tag
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
