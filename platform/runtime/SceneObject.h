@@ -107,6 +107,9 @@ class SceneObject {
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // The same without a list: f(T*) for each in that order (f returns true).
+    template <class T, class F>
+    void visitComponents(bool includeInactive, F&& f) const;
     template <class T>
     T* getComponentInParent() const;
 
@@ -124,8 +127,6 @@ class SceneObject {
     void markPlacementDirty();
     void attachComponent(std::unique_ptr<Component> c);
     int deliver(Name name, const Value& arg);
-    template <class T, class F>
-    void visitComponents(bool includeInactive, F&& f) const;
 
     World* world_;
     handles::Id handle_;

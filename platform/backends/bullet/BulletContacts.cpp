@@ -124,8 +124,10 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
     struct Sweep final : btCollisionWorld::ConvexResultCallback {
         const BulletPhysicsWorld& world;
         const BodyEntry& body;
-        std::vector<std::pair<ColliderEntry*, btVector3>> hits;
-        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b) : world(w), body(b) {}
+        std::vector<std::pair<ColliderEntry*, btVector3>>& hits;
+        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b,
+              std::vector<std::pair<ColliderEntry*, btVector3>>& out)
+            : world(w), body(b), hits(out) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() != kSoloNode) return false;
@@ -137,7 +139,8 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
                               r.m_hitPointLocal);  // world space for sweeps, despite the name
             return m_closestHitFraction;
         }
-    } sweep(*this, b);
+    } sweep(*this, b, sweepHits_);
+    sweepHits_.clear();
     btSphereShape sphere(b.ccdRadius);
     btTransform start, end;
     start.setIdentity();

@@ -172,8 +172,10 @@ void BulletPhysicsWorld::flush() {
         if (!rb || !rb->isActiveAndEnabled()) continue;
         bodyFor(*rb);
         // Colliders below it may have been static or parts of an ancestor's body.
-        for (Collider* c : rb->object().getComponentsInChildren<Collider>())
+        rb->object().visitComponents<Collider>(false, [this](Collider* c) {
             if (c->isActiveAndEnabled()) requeue(*c);
+            return true;
+        });
     }
     pendingBodies_.clear();
     for (std::size_t i = 0; i < pendingColliders_.size(); ++i)

@@ -241,6 +241,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> ignores_;
 
     std::vector<RawContact> raw_;
+    std::vector<std::pair<ColliderEntry*, btVector3>> sweepHits_;  // kept: swept every step
     std::vector<ContactPair> current_;
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
