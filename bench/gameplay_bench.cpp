@@ -66,9 +66,11 @@ BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, Showcase, "Showcase")
     ->Iterations(5);
 
 namespace {
+// A frame in which the vehicle lost its last life is not steady either: the dying, the save-me
+// offer and the game over follow.
 bool drivingSteadily(World& world) {
     const RunState& s = RunState::of(world);
-    return !s.isGameOver && !s.isStartingScenario && !s.blnPause;
+    return !s.isGameOver && !s.isStartingScenario && !s.blnPause && s.cntPlayerLife > 0;
 }
 }  // namespace
 
@@ -80,6 +82,7 @@ static void BM_GamePlayFrame(benchmark::State& state) {
     }
     run.world.run(3000);  // a minute in: past the intro, pools cycling, speed at its ceiling
     long long allocations = 0, frames = 0, untimed = 0;
+    const int livesLostBefore = RunState::of(run.world).livesLost;
     for (auto _ : state) {
         for (;;) {
             const bool steadyBefore = drivingSteadily(run.world);
@@ -102,6 +105,8 @@ static void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
     state.counters["untimed_frames"] = static_cast<double>(untimed);
+    state.counters["lives_lost"] =
+        static_cast<double>(RunState::of(run.world).livesLost - livesLostBefore);
     state.counters["objects"] = static_cast<double>(run.world.activeObjectCount());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
