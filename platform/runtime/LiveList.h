@@ -19,6 +19,9 @@ class LiveList {
     }
     static T* first() { return all().empty() ? nullptr : all().front(); }
     static void add(T* t) {
+        // Nothing may look at the list for a long time (headless, nothing draws): the gaps are
+        // closed once they are half of it, so it stays as long as what is live.
+        if (gaps() > items().size() / 2) compact();
         slot(t) = items().size();
         items().push_back(t);
     }

@@ -236,5 +236,19 @@ TEST(LiveLists, KeepTheOrderOfArrivalThroughGapsAndReturns) {
     EXPECT_EQ(List::first(), nullptr);
 }
 
+// Unlooked at (nothing draws in a headless run), a list coming and going must not grow.
+TEST(LiveLists, StayAsLongAsWhatIsLiveWhenNothingLooks) {
+    Listed a, b;
+    using List = LiveList<Listed>;
+    List::add(&a);
+    for (int i = 0; i < 10000; ++i) {
+        List::add(&b);
+        List::remove(&b);
+    }
+    EXPECT_LE(List::all().capacity(), 64u);
+    EXPECT_EQ(List::all(), std::vector<Listed*>{&a});
+    List::remove(&a);
+}
+
 }  // namespace
 }  // namespace ir::test
