@@ -1,7 +1,8 @@
 // The whole run, headless: one GamePlay frame of game logic plus physics in steady driving with
 // the full scene and pools (autoplay steering), the time from nothing to the first GamePlay and
 // the first Showcase frame, peak memory, and heap allocations per frame. Only steady driving is
-// timed: the intro, game over, a pause and the new run the autoplay starts are stepped untimed.
+// timed: the intro, a lost last life, game over, a pause and the new run the autoplay starts are
+// stepped untimed (untimed_frames), and lives_lost counts the lives lost inside timed frames.
 // The crowded fight has its own benchmark (combat_bench, BM_CombatFrame).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
