@@ -119,16 +119,17 @@ void Autoplay::collect() {
     targets_.clear();
     pickups_.clear();
     SceneObject* car = vehicle_.get();
-    for (const char* tag : {"tagCash", "tagAmmos"}) {
-        world_.findAllWithTag(tag, tagged_);
-        for (SceneObject* o : tagged_) {
+    const World::TagQuery queries[] = {
+        {"tagCash", &tagged_[0]}, {"tagAmmos", &tagged_[1]}, {"tagObstacles", &tagged_[2]}};
+    world_.findAllWithTags(queries);
+    for (const auto* pickups : {&tagged_[0], &tagged_[1]}) {
+        for (SceneObject* o : *pickups) {
             if (!noticed(*o)) continue;
             const auto [lo, hi] = acrossOf(*o, kPickupMargin);
             pickups_.push_back({o, lo, hi, false});
         }
     }
-    world_.findAllWithTag("tagObstacles", tagged_);
-    for (SceneObject* o : tagged_) {
+    for (SceneObject* o : tagged_[2]) {
         if (car && o->isChildOf(car)) continue;
         if (!noticed(*o)) continue;
         const Vec3 p = o->position();

@@ -29,6 +29,7 @@
 // declines with "btnSaveMeCancel" otherwise. After the run is over it presses
 // "btnRestartGameOver" once the game-over panel shows it; a scene without that button is
 // restarted as the HUD's Restart does, so a long run keeps playing.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -158,7 +159,8 @@ class Autoplay : public InputSource {
     std::vector<Obstacle> obstacles_;
     std::vector<Near> near_;
     std::vector<Mark> targets_, pickups_;
-    std::vector<SceneObject*> tagged_;  // scratch of each frame's tag queries
+    // Scratch of each frame's tag query: cash, ammunition, obstacles.
+    std::array<std::vector<SceneObject*>, 3> tagged_;
     std::vector<Incoming> incoming_;
     std::unordered_map<std::uint64_t, float> firstSeen_;  // by handle: game clock of first sight
     bool dodging_ = false;

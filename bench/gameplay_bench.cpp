@@ -1,7 +1,8 @@
 // The whole run, headless: one GamePlay frame of game logic plus physics in steady driving with
 // the full scene and pools (autoplay steering), the time from nothing to the first GamePlay and
 // the first Showcase frame, peak memory, and heap allocations per frame. Only steady driving is
-// timed: the intro, game over, a pause and the new run the autoplay starts are stepped untimed.
+// timed: the intro, a lost last life, game over, a pause and the new run the autoplay starts are
+// stepped untimed (untimed_frames), and lives_lost counts the lives lost inside timed frames.
 // The crowded fight has its own benchmark (combat_bench, BM_CombatFrame).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -66,9 +67,11 @@ BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, Showcase, "Showcase")
     ->Iterations(5);
 
 namespace {
+// A frame in which the vehicle lost its last life is not steady either: the dying, the save-me
+// offer and the game over follow.
 bool drivingSteadily(World& world) {
     const RunState& s = RunState::of(world);
-    return !s.isGameOver && !s.isStartingScenario && !s.blnPause;
+    return !s.isGameOver && !s.isStartingScenario && !s.blnPause && s.cntPlayerLife > 0;
 }
 }  // namespace
 
@@ -80,6 +83,7 @@ static void BM_GamePlayFrame(benchmark::State& state) {
     }
     run.world.run(3000);  // a minute in: past the intro, pools cycling, speed at its ceiling
     long long allocations = 0, frames = 0, untimed = 0;
+    const int livesLostBefore = RunState::of(run.world).livesLost;
     for (auto _ : state) {
         for (;;) {
             const bool steadyBefore = drivingSteadily(run.world);
@@ -102,6 +106,8 @@ static void BM_GamePlayFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
     state.counters["untimed_frames"] = static_cast<double>(untimed);
+    state.counters["lives_lost"] =
+        static_cast<double>(RunState::of(run.world).livesLost - livesLostBefore);
     state.counters["objects"] = static_cast<double>(run.world.activeObjectCount());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

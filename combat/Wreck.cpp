@@ -68,11 +68,11 @@ void setMainColor(Renderer& r, Color color) {
 
 void saveColors(SceneObject& o, std::vector<SavedColor>& out) {
     out.clear();
-    for (Renderer* r : o.getComponentsInChildren<Renderer>(true)) {
-        if (dynamic_cast<ParticleSystem*>(r)) continue;
+    o.visitComponents<Renderer>(true, [&out](Renderer* r) {
         Color c;
-        if (mainColor(*r, c)) out.push_back({r, c});
-    }
+        if (!dynamic_cast<ParticleSystem*>(r) && mainColor(*r, c)) out.push_back({r, c});
+        return true;
+    });
 }
 
 void paint(const std::vector<SavedColor>& saved, Color color) {

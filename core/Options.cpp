@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/runtime/Log.h"
@@ -20,6 +21,14 @@ constexpr std::array<OptionInfo, kOptionCount> kOptions{{
 float clampTo(const OptionInfo& info, float v) {
     return std::clamp(v, info.lowest, info.highest);
 }
+
+// Each option as last read and the store's revision then: steering, the camera and the window
+// read options every frame, each a search by key.
+struct Read {
+    std::uint64_t revision = 0;  // never a store's
+    float value = 0;
+};
+std::array<Read, kOptionCount> g_read;
 }  // namespace
 
 const OptionInfo& optionInfo(Option option) {
@@ -33,9 +42,14 @@ const OptionInfo* optionInfo(std::string_view name) {
 }
 
 float option(Option o) {
-    const OptionInfo& info = optionInfo(o);
-    const float v = Settings::current().getFloat(info.key, info.defaultValue);
-    return std::isnan(v) ? info.defaultValue : clampTo(info, v);
+    const Settings& store = Settings::current();
+    Read& read = g_read[static_cast<std::size_t>(o)];
+    if (read.revision != store.revision()) {
+        const OptionInfo& info = optionInfo(o);
+        const float v = store.getFloat(info.key, info.defaultValue);
+        read = {store.revision(), std::isnan(v) ? info.defaultValue : clampTo(info, v)};
+    }
+    return read.value;
 }
 
 bool optionOn(Option o) {

@@ -34,15 +34,16 @@ const Step kSteps[] = {
 };
 const char* const kTracks[] = {"track_jungle", "track_jungle1", "track_jungle2"};
 
-std::vector<std::string> splitAtSpaces(const std::string& text) {
-    std::vector<std::string> words(1);
+// Into `words`, keeping their storage: the ground's name is split at every bridge.
+void splitAtSpaces(const std::string& text, std::vector<std::string>& words) {
+    words.resize(1);
+    words.front().clear();
     for (char ch : text) {
         if (ch == ' ')
             words.emplace_back();
         else
             words.back() += ch;
     }
-    return words;
 }
 
 void setEmission(const ObjectRef& emitter, Emission e) {
@@ -89,7 +90,7 @@ void ChangeRoadEnv::onTriggerBegin(Collider& other) {
     const Renderer* ground = goGround ? goGround->getComponent<Renderer>() : nullptr;
     const Material* groundMat = ground ? ground->drawnMaterial() : nullptr;
     // A renderer's own copy is named "<name> (Instance)": the first word names the source.
-    strGround = splitAtSpaces(groundMat ? groundMat->name() : std::string());
+    splitAtSpaces(groundMat ? groundMat->name() : std::string(), strGround);
 
     cycle(goRoad);
     cycle(goRoad1);

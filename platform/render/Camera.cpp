@@ -60,8 +60,11 @@ Camera* Camera::main() {
 const std::vector<Camera*>& Camera::allCameras() {
     auto& out = sortedScratch();
     out = LiveList<Camera>::all();
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // An insertion sort: stable like std::stable_sort, without its buffer (asked for every
+    // frame, and cameras are few).
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j)
+            std::swap(out[j], out[j - 1]);
     return out;
 }
 

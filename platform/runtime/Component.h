@@ -1,6 +1,7 @@
 #pragma once
 // The base of every component. A component belongs to one scene object and is driven through
 // the hooks its class registers (see ComponentClass.h).
+#include <cstddef>
 #include <string_view>
 
 #include "platform/runtime/ComponentClass.h"
@@ -52,6 +53,8 @@ class Component {
     friend class SceneLoader;
     friend class SceneObject;
     friend class TemplatePools;
+    template <class>
+    friend class LiveList;
     SceneObject* object_ = nullptr;
     const ComponentClass* class_ = nullptr;
     handles::Id handle_;
@@ -63,6 +66,7 @@ class Component {
     bool destroyed_ = false;
     // Position in each per-hook list while live, so leaving a list costs O(1).
     int frameSlot_ = -1, lateSlot_ = -1, physicsSlot_ = -1, guiSlot_ = -1;
+    std::size_t liveSlot_ = 0;  // position in the LiveList of its kind while in it
 };
 
 template <class T>

@@ -142,6 +142,7 @@ SceneObject* SceneLoader::createDetached(std::string name) {
     o->worldIndex_ = world_.objects_.size();
     world_.objects_.push_back(o);
     world_.indexName(o);
+    world_.indexTag(o);
     created_.push_back(o);
     return o;
 }
@@ -222,7 +223,7 @@ SceneObject* SceneLoader::buildObject(const DataNode& node, SceneObject* parent,
         }
         if (depth > 0 && forcedName) ctx.setBase(o);
     }
-    if (const DataNode* n = node.find("tag")) o->tag_ = n->asString();
+    if (const DataNode* n = node.find("tag")) o->setTag(n->asString());
     if (const DataNode* n = node.find("layer")) {
         int layer = n->asInt();
         if (layer < 0 || layer > 31) n->fail("a layer is 0 to 31");

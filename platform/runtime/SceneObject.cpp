@@ -23,6 +23,13 @@ void SceneObject::setName(std::string name) {
     world_->indexName(this);
 }
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    world_->unindexTag(this);
+    tag_ = std::move(tag);
+    world_->indexTag(this);
+}
+
 SceneObject::~SceneObject() {
     if (handles::resolve(handle_) == this) handles::release(handle_);
 }

@@ -31,7 +31,7 @@ class SceneObject {
     const std::string& name() const { return name_; }
     void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -108,6 +108,9 @@ class SceneObject {
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // The same without a list: f(T*) for each in that order (f returns true).
+    template <class T, class F>
+    void visitComponents(bool includeInactive, F&& f) const;
     template <class T>
     T* getComponentInParent() const;
 
@@ -128,8 +131,6 @@ class SceneObject {
     // Storage a pooled object kept from a component of `cls` added in an earlier use, or null.
     void* keptStorage(const ComponentClass& cls);
     int deliver(Name name, const Value& arg);
-    template <class T, class F>
-    void visitComponents(bool includeInactive, F&& f) const;
 
     World* world_;
     handles::Id handle_;
@@ -147,6 +148,7 @@ class SceneObject {
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldIndex_ = 0;
     std::size_t nameSlot_ = 0;     // place in the world's list of objects with this name
+    std::size_t tagSlot_ = 0;      // and with this tag
     PoolEntry* pooled_ = nullptr;  // the pooled instance it belongs to, if any
 
     Vec3 localPosition_{0, 0, 0};

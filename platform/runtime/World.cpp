@@ -149,9 +149,7 @@ Rng World::makeRng() {
 
 SceneObject* World::createObject(std::string name, SceneObject* parent) {
     auto* o = new SceneObject(*this, std::move(name));
-    o->worldIndex_ = objects_.size();
-    objects_.push_back(o);
-    indexName(o);
+    listObject(o);
     if (parent) {
         o->parent_ = parent;
         o->building_ = parent->building_;
@@ -262,24 +260,44 @@ SceneObject* World::findIncludingInactive(std::string_view path) const {
     return nullptr;
 }
 
-static void collectTag(SceneObject* o, std::string_view tag, std::vector<SceneObject*>& out) {
-    if (o->destroyed() || !o->activeInHierarchy()) return;
-    if (o->tag() == tag) out.push_back(o);
-    for (SceneObject* c : o->children()) collectTag(c, tag, out);
+bool World::inScene(const SceneObject* o) const {
+    for (; o; o = o->parent()) {
+        if (o->destroyed() || !o->activeInHierarchy()) return false;
+        if (!o->parent()) return std::find(roots_.begin(), roots_.end(), o) != roots_.end();
+    }
+    return false;
 }
 
-static SceneObject* firstTagged(SceneObject* o, std::string_view tag) {
-    if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
-    if (o->tag() == tag) return o;
-    for (SceneObject* c : o->children())
-        if (SceneObject* f = firstTagged(c, tag)) return f;
-    return nullptr;
+bool World::before(const SceneObject* a, const SceneObject* b) const {
+    const auto depth = [](const SceneObject* o) {
+        int d = 0;
+        for (; o->parent(); o = o->parent()) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    // An object comes before everything under it.
+    for (; da > db; --da)
+        if ((a = a->parent()) == b) return false;
+    for (; db > da; --db)
+        if ((b = b->parent()) == a) return true;
+    if (a == b) return false;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    for (const SceneObject* s : a->parent() ? a->parent()->children() : roots_) {
+        if (s == a) return true;
+        if (s == b) return false;
+    }
+    return false;
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    for (SceneObject* r : roots_)
-        if (SceneObject* f = firstTagged(r, tag)) return f;
-    return nullptr;
+    SceneObject* first = nullptr;
+    if (auto it = tagged_.find(tag); it != tagged_.end())
+        for (SceneObject* o : it->second)
+            if (inScene(o) && (!first || before(o, first))) first = o;
+    return first;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
@@ -289,8 +307,20 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 }
 
 void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    out.clear();
-    for (SceneObject* r : roots_) collectTag(r, tag, out);
+    const TagQuery query{tag, &out};
+    findAllWithTags({&query, 1});
+}
+
+void World::findAllWithTags(std::span<const TagQuery> queries) const {
+    for (const TagQuery& q : queries) {
+        q.out->clear();
+        const auto it = tagged_.find(q.tag);
+        if (it == tagged_.end()) continue;
+        for (SceneObject* o : it->second)
+            if (inScene(o)) q.out->push_back(o);
+        std::sort(q.out->begin(), q.out->end(),
+                  [this](const SceneObject* a, const SceneObject* b) { return before(a, b); });
+    }
 }
 
 // --- components and activation ---
@@ -599,6 +629,23 @@ void World::destroyTree(SceneObject& o) {
     objectGraveyard_.push_back(&o);
 }
 
+void World::indexTag(SceneObject* o) {
+    auto& same = tagged_[o->tag_];
+    o->tagSlot_ = same.size();
+    same.push_back(o);
+}
+
+void World::unindexTag(SceneObject* o) {
+    auto it = tagged_.find(o->tag_);
+    if (it == tagged_.end()) return;
+    auto& same = it->second;
+    const std::size_t i = o->tagSlot_;
+    assert(i < same.size() && same[i] == o && "tag index out of step");
+    same[i] = same.back();
+    same[i]->tagSlot_ = i;
+    same.pop_back();
+}
+
 void World::indexName(SceneObject* o) {
     auto& same = named_[o->name_];
     o->nameSlot_ = same.size();
@@ -624,10 +671,12 @@ void World::listObject(SceneObject* o) {
     o->worldIndex_ = objects_.size();
     objects_.push_back(o);
     indexName(o);
+    indexTag(o);
 }
 
 void World::unlistObject(SceneObject* o) {
     unindexName(o);
+    unindexTag(o);
     std::size_t i = o->worldIndex_;
     assert(i < objects_.size() && objects_[i] == o && "object list out of step");
     objects_[i] = objects_.back();

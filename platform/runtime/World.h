@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,6 +100,13 @@ class World {
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     // The same into `out` (emptied first), keeping its storage: for a query made every frame.
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    // Several tags at once: each query's list is emptied, then filled as findAllWithTag would
+    // fill it. Tags are indexed: a query costs the objects carrying the tag, not the scene.
+    struct TagQuery {
+        std::string_view tag;
+        std::vector<SceneObject*>* out;
+    };
+    void findAllWithTags(std::span<const TagQuery> queries) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
     template <class T>
@@ -254,6 +262,14 @@ class World {
     std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> named_;
     void indexName(SceneObject* o);
     void unindexName(SceneObject* o);
+    // Every object by tag: a few dozen carry the tags searched each frame, among thousands.
+    std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> tagged_;
+    void indexTag(SceneObject* o);
+    void unindexTag(SceneObject* o);
+    // Whether `o` is active and hangs under a root, nothing on the way destroyed.
+    bool inScene(const SceneObject* o) const;
+    // Whether `a` comes before `b` in scene order (depth first from the roots).
+    bool before(const SceneObject* a, const SceneObject* b) const;
     // The first object named `name` in scene order (depth first from the roots), active in the
     // scene unless `includeInactive`; destroyed ones never.
     SceneObject* firstNamed(std::string_view name, bool includeInactive) const;

@@ -79,6 +79,7 @@ void CachedSettings::addInt(std::string_view key, int delta) {
     }
     auto& total = std::get<std::int32_t>(it->second);
     total = saturated(std::int64_t{total} + delta);
+    changed();
     keyAdded(key, delta);
 }
 
@@ -102,11 +103,13 @@ void CachedSettings::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    changed();
     keyChanged(key);
 }
 
 void CachedSettings::deleteAll() {
     values_.clear();
+    changed();
     allDeleted();
 }
 
@@ -119,6 +122,7 @@ void CachedSettings::set(std::string_view key, Value value) {
         if (sameBits(it->second, value)) return;
         it->second = std::move(value);
     }
+    changed();
     keyChanged(key);
 }
 

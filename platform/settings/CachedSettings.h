@@ -46,6 +46,7 @@ class CachedSettings : public Settings {
     // Puts a stored value into the cache without counting it as a change.
     void load(std::string key, Value value) {
         values_.insert_or_assign(std::move(key), std::move(value));
+        changed();
     }
 
     // After every change of one key (set or deleted), and after deleteAll().

@@ -1,5 +1,6 @@
 #include "platform/settings/Settings.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -28,6 +29,11 @@ Settings& Settings::current() {
 
 void Settings::setCurrent(Settings* store) {
     g_current = store;
+}
+
+std::uint64_t Settings::nextRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 std::string settingsDataDir(const std::string& override) {

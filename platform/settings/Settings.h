@@ -9,6 +9,7 @@
 // changes a counter by an amount. Several copies of the game may share one store: a save adds
 // each counter's change since the last save to the value then on disk, so what another copy
 // earned in the meantime is kept. Counters the game adds to (cash, runs played) must use addInt.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,18 @@ class Settings {
     // installed store is not owned and must outlive its installation.
     static Settings& current();
     static void setCurrent(Settings* store);  // nullptr restores the in-memory fallback
+
+    // Changes whenever a stored value does (a set, an add, a removal, values read back from the
+    // file) and is never the same in two stores: a value read from a store is good while the
+    // store's revision is what it was when read. Never 0.
+    std::uint64_t revision() const { return revision_; }
+
+  protected:
+    void changed() { revision_ = nextRevision(); }
+
+  private:
+    static std::uint64_t nextRevision();
+    std::uint64_t revision_ = nextRevision();
 };
 
 // Values in memory only (headless runs, tests): save() keeps nothing past exit and returns true.

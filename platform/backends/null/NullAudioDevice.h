@@ -2,7 +2,8 @@
 // The silent device for headless runs and tests, and the fallback when a window run finds no
 // sound card. It keeps what a real device would be sounding (clip, final volume, pitch, loop,
 // pause) so tests can see what the mixer was asked for, and makes no sound.
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 
@@ -25,13 +26,17 @@ class NullAudioDevice : public AudioDevice {
     void stop(VoiceId id) override;
     void release(VoiceId id) override;
 
-    const std::map<VoiceId, Voice>& voices() const { return voices_; }
+    // By id, in order. Kept in a list, not a map: a voice started every few frames allocates
+    // nothing once the list has grown.
+    const std::vector<std::pair<VoiceId, Voice>>& voices() const { return voices_; }
     const Voice* voice(VoiceId id) const;
     int stopped() const { return stopped_; }    // voices silenced before their end
     int released() const { return released_; }  // voices that ran their length
 
   private:
-    std::map<VoiceId, Voice> voices_;
+    // Takes the voice out; whether there was one.
+    bool erase(VoiceId id);
+    std::vector<std::pair<VoiceId, Voice>> voices_;
     int stopped_ = 0;
     int released_ = 0;
 };

@@ -206,3 +206,49 @@ TEST(Subsystems, OneDestroyedBeforeItsWorldIsForgottenAndOneAddedElsewhereMoves)
 
 }  // namespace
 }  // namespace ir::test
+
+#include "platform/runtime/LiveList.h"
+
+namespace ir::test {
+namespace {
+
+struct Listed : Component {};
+
+// Leaving the list leaves a gap closed at the next look: the order of arrival must survive any
+// mix of leaving, coming back and leaving twice.
+TEST(LiveLists, KeepTheOrderOfArrivalThroughGapsAndReturns) {
+    Listed a, b, c, d, e;
+    using List = LiveList<Listed>;
+    for (Listed* x : {&a, &b, &c, &d}) List::add(x);
+    List::remove(&b);
+    List::remove(&d);
+    List::add(&b);
+    EXPECT_EQ(List::all(), (std::vector<Listed*>{&a, &c, &b}));
+    List::remove(&a);
+    List::remove(&a);
+    EXPECT_EQ(List::first(), &c);
+    List::add(&e);
+    List::remove(&b);
+    List::add(&d);
+    EXPECT_EQ(List::all(), (std::vector<Listed*>{&c, &e, &d}));
+    for (Listed* x : {&c, &e, &d}) List::remove(x);
+    EXPECT_TRUE(List::all().empty());
+    EXPECT_EQ(List::first(), nullptr);
+}
+
+// Unlooked at (nothing draws in a headless run), a list coming and going must not grow.
+TEST(LiveLists, StayAsLongAsWhatIsLiveWhenNothingLooks) {
+    Listed a, b;
+    using List = LiveList<Listed>;
+    List::add(&a);
+    for (int i = 0; i < 10000; ++i) {
+        List::add(&b);
+        List::remove(&b);
+    }
+    EXPECT_LE(List::all().capacity(), 64u);
+    EXPECT_EQ(List::all(), std::vector<Listed*>{&a});
+    List::remove(&a);
+}
+
+}  // namespace
+}  // namespace ir::test

@@ -299,6 +299,50 @@ TEST_F(SceneFilesTest, FindByNameTakesTheFirstActiveInSceneOrderAndFollowsChange
     EXPECT_EQ(world.find("x"), made);
 }
 
+// Several tags at once give each list what its own query would: hierarchy order, active objects
+// only, and a list holding last frame's objects emptied first.
+TEST_F(SceneFilesTest, TagQueriesFollowTheSceneOrderAndItsChanges) {
+    loadText(R"(objects:
+  - name: a
+    tag: cash
+    children:
+      - {name: a1, tag: rock}
+      - {name: a2, tag: cash, active: false, children: [{name: a21, tag: cash}]}
+      - {name: a3, tag: cash}
+  - {name: b, tag: rock}
+  - {name: c, tag: ammo}
+)");
+    std::vector<SceneObject*> cash{world.find("b")}, rock, none;
+    const World::TagQuery queries[] = {{"cash", &cash}, {"rock", &rock}, {"none", &none}};
+    world.findAllWithTags(queries);
+    for (const auto& q : queries) {
+        SCOPED_TRACE(std::string(q.tag));
+        EXPECT_EQ(*q.out, world.findAllWithTag(q.tag));
+    }
+    EXPECT_EQ(cash, (std::vector<SceneObject*>{world.find("a"), world.find("a/a3")}));
+    EXPECT_EQ(rock, (std::vector<SceneObject*>{world.find("a/a1"), world.find("b")}));
+    EXPECT_TRUE(none.empty());
+
+    // The tags are indexed: the lists must follow tag changes, activation and destruction.
+    SceneObject* b = world.find("b");
+    b->setTag("cash");
+    world.find("c")->setTag("rock");
+    world.findAllWithTags(queries);
+    EXPECT_EQ(cash, (std::vector<SceneObject*>{world.find("a"), world.find("a/a3"), b}));
+    EXPECT_EQ(rock, (std::vector<SceneObject*>{world.find("a/a1"), world.find("c")}));
+    EXPECT_EQ(world.findWithTag("rock"), world.find("a/a1"));
+    world.find("a")->setActive(false);
+    EXPECT_EQ(world.findAllWithTag("cash"), std::vector<SceneObject*>{b});
+    EXPECT_EQ(world.findWithTag("rock"), world.find("c"));
+    world.destroyImmediate(b);
+    EXPECT_TRUE(world.findAllWithTag("cash").empty());
+    world.step();
+    SceneObject* made = world.createObject("d", world.find("c"));
+    made->setTag("cash");
+    EXPECT_EQ(world.findAllWithTag("cash"), std::vector<SceneObject*>{made});
+    EXPECT_EQ(world.findWithTag("ammo"), nullptr);
+}
+
 // Seven templates of ten includes each would make ten million objects.
 TEST_F(SceneFilesTest, ALoadPastTheObjectBudgetIsRefusedNamingThePlace) {
     for (int k = 0; k < 7; ++k) {
