@@ -27,6 +27,15 @@
 namespace ir {
 namespace {
 
+// Stands in for the HUD, which neither scene here has: the guns tell it of every round they fire.
+class HudStandIn : public Component {
+  public:
+    void UpdateBulletCounter() {}
+};
+IR_COMPONENT(HudStandIn) {
+    c.op("UpdateBulletCounter", &HudStandIn::UpdateBulletCounter);
+}
+
 // A content folder of its own: the projectile templates and the firing range.
 struct Range {
     std::filesystem::path root = std::filesystem::temp_directory_path() /
@@ -43,6 +52,7 @@ children:
 )");
         std::string scene = R"(objects:
   - name: scriptObject
+    components: [HudStandIn]
   - name: backstop
     position: [0, 0, -1000]
     components: [{BoxCollider: {size: [200, 200, 2]}}]
@@ -72,7 +82,6 @@ struct Rig {
     std::unique_ptr<Settings> settings = makeMemorySettings();
     World world{WorldConfig{range.root.string(), 7, 0.02f}};
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
-    LogCapture quiet;
     Rig() { Settings::setCurrent(settings.get()); }
     ~Rig() { Settings::setCurrent(nullptr); }
 };
@@ -90,6 +99,7 @@ void createRepeatedly(benchmark::State& state, World& world, const char* path) {
             state.PauseTiming();
             for (SceneObject* m : made) world.destroyImmediate(m);
             made.clear();
+            world.step();  // a frame may spawn at most 200,000 objects
             state.ResumeTiming();
         }
     }
@@ -155,7 +165,6 @@ struct ContentRig {
     World world{WorldConfig{IRONROAD_SOURCE_DIR, 7, 0.02f}};
     std::unique_ptr<PhysicsWorld> physics = makePhysicsSubsystem(world);
     TweenSystem tweens;
-    LogCapture quiet;
     ContentRig() {
         Settings::setCurrent(settings.get());
         RunState::current().isStartingScenario = false;
@@ -189,7 +198,8 @@ std::string fightScene(int spacing) {
     const char* enemies[] = {"jeep",        "jeep_R", "policecar", "policecar_R", "halftrack",
                              "halftrack_R", "truck",  "truck_L",   "armouredcar", "trailertruck"};
     std::string s =
-        "objects:\n  - name: scriptObject\n  - name: playertruck\n    tag: Player\n"
+        "objects:\n  - name: scriptObject\n    components: [HudStandIn]\n"
+        "  - name: playertruck\n    tag: Player\n"
         "    components:\n      - Rigidbody: {isKinematic: true, useGravity: false}\n"
         "      - BoxCollider: {size: [3, 2.2, 6], center: [0, 1.1, 0]}\n"
         "  - name: backstop\n    position: [0, 0, -900]\n"

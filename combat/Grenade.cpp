@@ -15,7 +15,7 @@ namespace ir {
 
 IR_COMPONENT(Grenade) {
     c.field("lifetime", &Grenade::lifetime);
-    c.field("explosion", &Grenade::explosion);
+    c.field("explosion", &Grenade::explosion).pooled(2);
     c.field("damage", &Grenade::damage);
     c.field("impactForce", &Grenade::impactForce);
     c.field("speed", &Grenade::speed);

@@ -24,7 +24,7 @@ class Grenade : public Component {
     Vec3 velocity{0};        // computed at start
     Vec3 direction{0};       // forward axis in world space, computed at start
     std::string ownersName;
-    std::vector<std::string> grenadeInfo{"", ""};  // [owner's name, damage as text]
+    std::vector<std::string> grenadeInfo;  // [owner's name, damage as text], filled at the hit
 
     void onCreate();
     void onStart();

@@ -42,8 +42,8 @@ IR_COMPONENT(MachineGun) {
     c.field("roundsPerShot", &MachineGun::roundsPerShot);
     c.field("lagBetweenShots", &MachineGun::lagBetweenShots);
     c.field("ejectPoint", &MachineGun::ejectPoint);
-    c.field("bulletShell", &MachineGun::bulletShell);
-    c.field("bullet", &MachineGun::bullet);
+    c.field("bulletShell", &MachineGun::bulletShell).pooled(4);
+    c.field("bullet", &MachineGun::bullet).pooled(6);
     c.field("PrimaryShootPoint", &MachineGun::PrimaryShootPoint);
     c.field("SecondaryShootPoint", &MachineGun::SecondaryShootPoint);
     c.field("isPlayerBullet", &MachineGun::isPlayerBullet);

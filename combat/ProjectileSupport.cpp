@@ -14,8 +14,11 @@ namespace ir {
 namespace projectile {
 
 void useContinuousDetection(SceneObject& projectile) {
-    for (Rigidbody* body : projectile.getComponentsInChildren<Rigidbody>(true))
-        body->collisionDetection = CollisionDetection::Continuous;
+    // A walk rather than getComponentsInChildren: no list made for every round fired.
+    for (const auto& c : projectile.components())
+        if (auto* body = dynamic_cast<Rigidbody*>(c.get()))
+            body->collisionDetection = CollisionDetection::Continuous;
+    for (SceneObject* child : projectile.children()) useContinuousDetection(*child);
 }
 
 Vec3 firstContactPoint(const Collision& collision, const SceneObject& projectile) {

@@ -9,7 +9,7 @@
 namespace ir {
 
 IR_COMPONENT(Rocket) {
-    c.field("explosion", &Rocket::explosion);
+    c.field("explosion", &Rocket::explosion).pooled(2);
     c.op("Kill", &Rocket::Kill);
 }
 

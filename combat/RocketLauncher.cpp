@@ -13,7 +13,7 @@
 namespace ir {
 
 IR_COMPONENT(RocketLauncher) {
-    c.field("projectile", &RocketLauncher::projectile);
+    c.field("projectile", &RocketLauncher::projectile).pooled(2);
     c.field("reloadTime", &RocketLauncher::reloadTime);
     c.field("ammoCount", &RocketLauncher::ammoCount);
     c.field("lastShot", &RocketLauncher::lastShot);

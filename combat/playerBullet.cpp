@@ -59,7 +59,7 @@ GameObjectPool* playerBullet::smallExpPool() const {
 
 void playerBullet::onCollisionBegin(const Collision& collision) {
     if (killed_) return;
-    log::debug(std::string("Collision Enter = ") + nameOf(bullettype));
+    if (log::debugWanted()) log::debug(std::string("Collision Enter = ") + nameOf(bullettype));
     SceneObject* hit = collision.object;
     // Obstacles and enemy vehicles count hits through their own triggers.
     if (hit && hit->root()->compareTag("tagObstacles")) return;

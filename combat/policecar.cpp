@@ -33,7 +33,7 @@ IR_COMPONENT(policecar) {
     c.field("hasAdjascent", &policecar::hasAdjascent);
     c.field("DetonationDelay", &policecar::DetonationDelay);
     c.field("explosion", &policecar::explosion);
-    c.field("collisionExplosion", &policecar::collisionExplosion);
+    c.field("collisionExplosion", &policecar::collisionExplosion).pooled(1);
     c.field("obj3DArrow", &policecar::obj3DArrow);
     c.field("cameraShot", &policecar::cameraShot);
     c.field("changeColorAfterCrash", &policecar::changeColorAfterCrash);
@@ -84,7 +84,7 @@ void policecar::onTriggerBegin(Collider& other) {
     const std::string& name = o.name();
     if (name == "playerbullet") {
         if (countResistance > 0) --countResistance;
-        log::debug("countResistance: " + std::to_string(countResistance));
+        if (log::debugWanted()) log::debug("countResistance: " + std::to_string(countResistance));
     } else if (name == "playergrenade" || name == "playerrocket") {
         if (countResistance >= 1) countResistance -= 3;
     } else if (name == "playermissile") {

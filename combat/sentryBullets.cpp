@@ -11,7 +11,7 @@
 namespace ir {
 
 IR_COMPONENT(sentryBullets) {
-    c.field("explosion", &sentryBullets::explosion);
+    c.field("explosion", &sentryBullets::explosion).pooled(2);
     c.op("Kill", &sentryBullets::Kill);
 }
 

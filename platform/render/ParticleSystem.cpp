@@ -157,12 +157,39 @@ void ParticleSystem::applyPreset() {
     if (!sharedMaterial_) sharedMaterial_ = presetMaterial(l.additive);
 }
 
+namespace {
+// Particle lists of systems that are gone, kept for the next ones: a trail or an explosion made
+// for every shot would otherwise allocate its list each time.
+template <class List>
+std::vector<List>& spareLists() {
+    static auto* spare = new std::vector<List>;  // never destroyed: systems may outlive statics
+    return *spare;
+}
+constexpr std::size_t kSpareLists = 128;
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    auto& spare = spareLists<std::vector<P>>();
+    if (particles_.capacity() == 0 || spare.size() >= kSpareLists) return;
+    particles_.clear();
+    spare.push_back(std::move(particles_));
+}
+
 void ParticleSystem::onCreate() {
     rng_ = world().makeRng();
     applyPreset();
     if (!sharedMaterial_) sharedMaterial_ = presetMaterial(false);
     maxParticles = std::clamp(maxParticles, 0, 20000);
-    particles_.reserve(static_cast<std::size_t>(maxParticles));
+    const auto wanted = static_cast<std::size_t>(maxParticles);
+    auto& spare = spareLists<std::vector<P>>();
+    for (std::size_t i = spare.size(); i-- > 0;) {
+        if (spare[i].capacity() < wanted) continue;
+        particles_ = std::move(spare[i]);
+        if (i + 1 != spare.size()) spare[i] = std::move(spare.back());
+        spare.pop_back();
+        break;
+    }
+    particles_.reserve(wanted);
 }
 
 void ParticleSystem::onActivated() {

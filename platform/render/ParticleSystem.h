@@ -43,6 +43,11 @@ class ParticleSystem : public Renderer {
     void Emit(int count);
     int particleCount() const { return static_cast<int>(particles_.size()); }
 
+    ParticleSystem() = default;
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+    ~ParticleSystem() override;
+
     void onCreate();
     void onActivated();
     void onDeactivated();

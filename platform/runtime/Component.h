@@ -51,6 +51,7 @@ class Component {
     friend class World;
     friend class SceneLoader;
     friend class SceneObject;
+    friend class TemplatePools;
     SceneObject* object_ = nullptr;
     const ComponentClass* class_ = nullptr;
     handles::Id handle_;

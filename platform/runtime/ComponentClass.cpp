@@ -73,6 +73,11 @@ const OpInfo* ComponentClass::op(Name name) const {
     return base_ ? base_->op(name) : nullptr;
 }
 
+void ComponentClass::copyFields(Component& dst, const Component& src, const CloneMap& map) const {
+    if (base_) base_->copyFields(dst, src, map);
+    for (const FieldInfo& f : fields_) f.copy(dst, src, map);
+}
+
 float* ComponentClass::floatField(Component& c, std::string_view name) const {
     const FieldInfo* f = field(name);
     if (!f || f->type != typeid(float)) return nullptr;

@@ -14,6 +14,7 @@
 // onPhysicsStep, onActivated, onDeactivated, onDestroy, onGui, onCollisionBegin(const
 // Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
 // onTriggerEnd(Collider&).
+#include <cassert>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -59,6 +60,10 @@ struct FieldInfo {
     std::type_index type{typeid(void)};
     std::function<void(Component&, const DataNode&, LoadContext&)> decode;
     std::function<void*(Component&)> address;
+    // From a component of the same class; references into the copied tree follow the map.
+    std::function<void(Component&, const Component&, const CloneMap&)> copy;
+    // A template this field names is spawned from a pool of this many, made at scene load.
+    int pooled = 0;
 };
 
 struct OpInfo {
@@ -84,6 +89,18 @@ class ComponentClass {
     // Templates an object of the class instantiates as it is created.
     const std::vector<std::string>& creates() const { return creates_; }
     std::unique_ptr<Component> create() const { return factory_(); }
+    // A fresh component in storage of storageSize() bytes (from ::operator new) that holds none.
+    Component* constructAt(void* storage) const { return construct_(storage); }
+    std::size_t storageSize() const { return size_; }
+    // Every field from `src` to `dst` (both of this class), base classes' first.
+    void copyFields(Component& dst, const Component& src, const CloneMap& map) const;
+    // Each field (inherited ones too) that names a pooled template.
+    template <class F>
+    void forEachPooledField(F&& f) const {
+        if (base_) base_->forEachPooledField(f);
+        for (const FieldInfo& field : fields_)
+            if (field.pooled > 0) f(field);
+    }
     // The address of a float field found by name, or null (keyframes animate fields by name).
     float* floatField(Component& c, std::string_view name) const;
 
@@ -110,6 +127,8 @@ class ComponentClass {
     std::vector<OpInfo> ops_;
     std::vector<std::string> creates_;
     std::function<std::unique_ptr<Component>()> factory_;
+    Component* (*construct_)(void*) = nullptr;
+    std::size_t size_ = 0;
 };
 
 namespace detail {
@@ -179,7 +198,20 @@ class ClassBuilder {
             FieldCodec<M>::decode(n, static_cast<T&>(c).*member, ctx);
         };
         f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        f.copy = [member](Component& dst, const Component& src, const CloneMap& map) {
+            FieldCopy<M>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member,
+                               map);
+        };
         cls_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    // The field just declared names a template spawned often (rounds, shells, explosions): the
+    // world keeps `warm` of them ready from scene load on, and more as play needs them.
+    ClassBuilder& pooled(int warm) {
+        assert(!cls_.fields_.empty() && cls_.fields_.back().type == typeid(ResourcePath) &&
+               "pooled() follows the field() of a ResourcePath");
+        cls_.fields_.back().pooled = warm;
         return *this;
     }
 
@@ -248,6 +280,10 @@ const ComponentClass& registerComponent(std::string name, void (*describe)(Class
     }
     ComponentClass& cls = ComponentClass::add(std::move(name));
     cls.factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "components live in storage from plain ::operator new");
+    cls.construct_ = [](void* storage) -> Component* { return new (storage) T(); };
+    cls.size_ = sizeof(T);
     ComponentHooks& h = cls.hooks_;
     if constexpr (requires(T & t) { t.onCreate(); })
         h.create = [](Component* c) { static_cast<T*>(c)->onCreate(); };

@@ -27,6 +27,26 @@ struct ResourcePath {
 template <class T, class = void>
 struct FieldCodec;  // no codec: the field cannot be set from a file
 
+class SceneObject;
+class Component;
+// Where a copied object tree's references land: an object or component of the source tree maps
+// to its counterpart in the copy; anything outside it maps to itself.
+class CloneMap {
+  public:
+    virtual SceneObject* object(SceneObject* source) const = 0;
+    virtual Component* component(Component* source) const = 0;
+
+  protected:
+    ~CloneMap() = default;
+};
+
+// How a field's value is copied from one component to a fresh one of its class (a pooled
+// object coming back as its template made it): plain assignment but for references.
+template <class T>
+struct FieldCopy {
+    static void copy(T& dst, const T& src, const CloneMap&) { dst = src; }
+};
+
 template <>
 struct FieldCodec<int> {
     static void decode(const DataNode& n, int& v, LoadContext&) { v = n.asInt(); }
@@ -102,6 +122,12 @@ struct FieldCodec<ObjectRef> {
     static void decode(const DataNode& n, ObjectRef& v, LoadContext& ctx);
 };
 const DataNode* refPath(const DataNode& n);  // the path node of {ref: ...}, null for nothing
+template <>
+struct FieldCopy<ObjectRef> {
+    static void copy(ObjectRef& dst, const ObjectRef& src, const CloneMap& map) {
+        dst = ObjectRef(map.object(src.get()));
+    }
+};
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
@@ -115,6 +141,14 @@ struct FieldCodec<std::vector<T>> {
         v.assign(n.items.size(), T{});
         for (std::size_t i = 0; i < n.items.size(); ++i)
             FieldCodec<T>::decode(n.items[i], v[i], ctx);
+    }
+};
+
+template <class T>
+struct FieldCopy<std::vector<T>> {
+    static void copy(std::vector<T>& dst, const std::vector<T>& src, const CloneMap& map) {
+        dst.resize(src.size());
+        for (std::size_t i = 0; i < src.size(); ++i) FieldCopy<T>::copy(dst[i], src[i], map);
     }
 };
 

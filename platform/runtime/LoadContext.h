@@ -30,6 +30,8 @@ class LoadContext {
     void setSceneRoots(const std::vector<SceneObject*>* roots) { sceneRoots_ = roots; }
     // Resolves every pending reference; throws LoadError at the first dangling one.
     void resolve();
+    // Whether a resolved reference started at the scene's objects rather than the template's.
+    bool referredToScene() const { return referredToScene_; }
 
   private:
     struct Fixup {
@@ -41,6 +43,7 @@ class LoadContext {
     SceneObject* base_;
     const std::vector<SceneObject*>* sceneRoots_ = nullptr;
     std::vector<Fixup> fixups_;
+    bool referredToScene_ = false;
 };
 
 }  // namespace ir

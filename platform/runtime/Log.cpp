@@ -37,6 +37,9 @@ void setDebugShown(bool shown) {
 bool debugShown() {
     return g_debugShown;
 }
+bool debugWanted() {
+    return g_debugShown || g_capture;
+}
 }  // namespace log
 
 LogCapture::LogCapture(bool echo) : echo_(echo), previous_(g_capture) {

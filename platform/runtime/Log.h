@@ -23,6 +23,9 @@ void plain(std::string_view text);
 void error(std::string_view text);
 void setDebugShown(bool shown);
 bool debugShown();
+// Whether a debug line would go anywhere (shown, or a capture takes it): a line that costs
+// building is built only then.
+bool debugWanted();
 }  // namespace log
 
 // Collects every line written while it lives (tests), debug lines included; lines still reach

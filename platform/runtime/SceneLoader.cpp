@@ -7,6 +7,7 @@
 
 #include "platform/runtime/LoadContext.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TemplatePool.h"
 #include "platform/runtime/World.h"
 
 namespace ir {
@@ -19,6 +20,12 @@ constexpr std::size_t kMaxObjectsPerLoad = 200000;
 constexpr std::size_t kMaxSpawnedPerFrame = 200000;
 // A template whose component spawns it again as it is created recurses once per object.
 constexpr int kMaxNestedSpawns = 64;
+
+std::size_t countTree(const SceneObject& o) {
+    std::size_t n = 1;
+    for (const SceneObject* c : o.children()) n += countTree(*c);
+    return n;
+}
 
 std::string baseName(std::string_view path) {
     auto slash = path.rfind('/');
@@ -95,6 +102,7 @@ void LoadContext::resolve() {
     for (auto& f : fixups_) {
         const std::string& path = f.pathNode.scalar;
         SceneObject* target = nullptr;
+        if (!f.base || (!path.empty() && path.front() == '/')) referredToScene_ = true;
         if (!path.empty() && path.front() == '/') {
             // An absolute path: from the scene's objects, also inside a template.
             std::string rest = path.substr(1);
@@ -309,6 +317,7 @@ void SceneLoader::finishBuilding(SceneObject* o) {
 }
 
 void SceneLoader::activateScene(const std::vector<SceneObject*>& roots) {
+    world_.pools_->warmFor(roots);
     for (SceneObject* r : roots) {
         finishBuilding(r);
         world_.addRoot(r);
@@ -319,17 +328,11 @@ void SceneLoader::activateScene(const std::vector<SceneObject*>& roots) {
     }
 }
 
-SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* position,
-                                      const Quat* rotation, SceneObject* parent,
-                                      std::string* error) {
-    if (std::string why = spawnRefusal(); !why.empty()) {
-        if (error) *error = why;
-        return nullptr;
-    }
+SceneObject* SceneLoader::buildTemplate(std::string_view path, LoadContext& ctx,
+                                        std::string* error) {
     auto data = world_.templateData(RuntimeKey{}, path, error);
     if (!data) return nullptr;
     std::string name = baseName(path) + "(Clone)";
-    LoadContext ctx(world_, nullptr);
     SceneObject* root = nullptr;
     try {
         root = buildObject(*data, nullptr, ctx, 1, &name);
@@ -339,10 +342,41 @@ SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* positio
         discardCreated();
         return nullptr;
     }
-    finishBuilding(root);
+    return root;
+}
+
+SceneObject* SceneLoader::buildPrototype(std::string_view path, std::vector<SceneObject*>& objects,
+                                         bool* refersToScene, std::string* error) {
+    LoadContext ctx(world_, nullptr);
+    SceneObject* root = buildTemplate(path, ctx, error);
+    if (!root) return nullptr;
+    objects = created_;
+    *refersToScene = ctx.referredToScene();
+    return root;
+}
+
+SceneObject* SceneLoader::instantiate(std::string_view path, const Vec3* position,
+                                      const Quat* rotation, SceneObject* parent,
+                                      std::string* error) {
+    if (std::string why = spawnRefusal(); !why.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    std::size_t made = 0;
+    SceneObject* root = world_.pools_->take(path);
+    if (root) {
+        made = countTree(*root);
+    } else {
+        LoadContext ctx(world_, nullptr);
+        root = buildTemplate(path, ctx, error);
+        if (!root) return nullptr;
+        finishBuilding(root);
+        made = created_.size();
+        world_.pools_->warmForTemplate(path, *root);
+    }
     World::SpawnBudget& spent = world_.spawns_;
     if (spent.frame != world_.frameCount()) spent = {world_.frameCount(), 0, spent.nested};
-    spent.objects += created_.size();
+    spent.objects += made;
     if (parent && !parent->destroyed()) {
         root->parent_ = parent;
         parent->children_.push_back(root);

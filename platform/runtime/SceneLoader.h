@@ -28,8 +28,14 @@ class SceneLoader {
     void activateScene(const std::vector<SceneObject*>& roots);
     SceneObject* instantiate(std::string_view resourcePath, const Vec3* position,
                              const Quat* rotation, SceneObject* parent, std::string* error);
+    // A template's tree that stays out of the scene and runs no hook (a pool's prototype):
+    // `objects` gets all of it, parents before children; `refersToScene` whether a reference
+    // in it was resolved against the scene's objects.
+    SceneObject* buildPrototype(std::string_view resourcePath, std::vector<SceneObject*>& objects,
+                                bool* refersToScene, std::string* error);
 
   private:
+    SceneObject* buildTemplate(std::string_view resourcePath, LoadContext& ctx, std::string* error);
     bool buildFromData(const DataNode& doc, std::vector<SceneObject*>& roots, std::string* error);
     SceneObject* buildObject(const DataNode& node, SceneObject* parent, LoadContext& ctx, int depth,
                              const std::string* forcedName);

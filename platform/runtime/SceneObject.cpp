@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TemplatePool.h"
 #include "platform/runtime/World.h"
 
 namespace ir {
@@ -237,8 +238,13 @@ void SceneObject::lookAt(Vec3 target, Vec3 up) {
 
 // --- components ---
 
+void* SceneObject::keptStorage(const ComponentClass& cls) {
+    return world_->templatePools().keptStorage(*this, cls);
+}
+
 Component* SceneObject::addComponent(const ComponentClass& cls) {
-    auto c = cls.create();
+    void* kept = pooled_ ? keptStorage(cls) : nullptr;
+    auto c = kept ? std::unique_ptr<Component>(cls.constructAt(kept)) : cls.create();
     Component* raw = c.get();
     raw->class_ = &cls;
     attachComponent(std::move(c));

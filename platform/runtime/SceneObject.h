@@ -15,6 +15,7 @@
 namespace ir {
 
 class World;
+struct PoolEntry;
 
 enum class Receiver { Required, Optional };
 
@@ -119,10 +120,13 @@ class SceneObject {
   private:
     friend class World;
     friend class SceneLoader;
+    friend class TemplatePools;
     SceneObject(World& world, std::string name);
     ~SceneObject();
     void markPlacementDirty();
     void attachComponent(std::unique_ptr<Component> c);
+    // Storage a pooled object kept from a component of `cls` added in an earlier use, or null.
+    void* keptStorage(const ComponentClass& cls);
     int deliver(Name name, const Value& arg);
     template <class T, class F>
     void visitComponents(bool includeInactive, F&& f) const;
@@ -142,7 +146,8 @@ class SceneObject {
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t worldIndex_ = 0;
-    std::size_t nameSlot_ = 0;  // place in the world's list of objects with this name
+    std::size_t nameSlot_ = 0;     // place in the world's list of objects with this name
+    PoolEntry* pooled_ = nullptr;  // the pooled instance it belongs to, if any
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -157,7 +162,9 @@ class SceneObject {
 template <class T, class... Args>
 T* SceneObject::addComponent(Args&&... args) {
     const ComponentClass& cls = ComponentClass::of<T>();
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    void* kept = pooled_ ? keptStorage(cls) : nullptr;
+    std::unique_ptr<T> c(kept ? new (kept) T(std::forward<Args>(args)...)
+                              : new T(std::forward<Args>(args)...));
     T* raw = c.get();
     static_cast<Component*>(raw)->class_ = &cls;
     attachComponent(std::move(c));
@@ -238,6 +245,13 @@ struct FieldCodec<Ref<T>> {
             if (!c) at.fail("'" + at.scalar + "' has no " + ComponentClass::of<T>().name());
             v = Ref<T>(c);
         });
+    }
+};
+
+template <class T>
+struct FieldCopy<Ref<T>> {
+    static void copy(Ref<T>& dst, const Ref<T>& src, const CloneMap& map) {
+        dst = Ref<T>(static_cast<T*>(map.component(src.get())));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
 #include "platform/runtime/TemplatePrefetch.h"
+#include "platform/runtime/TemplatePool.h"
 
 namespace ir {
 
@@ -104,7 +105,10 @@ std::uint64_t ownerKey(handles::Id id) {
 }
 }  // namespace
 
-World::World(WorldConfig config) : config_(std::move(config)), previous_(g_current) {
+World::World(WorldConfig config)
+    : config_(std::move(config)),
+      previous_(g_current),
+      pools_(std::make_unique<TemplatePools>(*this)) {
     if (config_.frameSeconds <= 0) config_.frameSeconds = 0.02f;
     static std::uint64_t worlds = 0;
     serial_ = ++worlds;
@@ -122,6 +126,8 @@ World::~World() {
     spareRoutines_.clear();
     routinesByOwner_.clear();
     for (SceneObject* o : objects_) delete o;
+    objects_.clear();
+    pools_.reset();
     for (Subsystem* s : subsystems_) s->attachedTo_ = nullptr;
     g_current = previous_;
 }
@@ -580,6 +586,7 @@ void World::destroyImmediate(SceneObject* o) {
 }
 
 void World::destroyTree(SceneObject& o) {
+    if (o.pooled_) pools_->leaving(o);
     o.destroyed_ = true;
     for (auto& c : o.components_) destroyComponentNow(*c);
     for (SceneObject* child : o.children_) {
@@ -609,16 +616,28 @@ void World::unindexName(SceneObject* o) {
     same[i] = same.back();
     same[i]->nameSlot_ = i;
     same.pop_back();
-    if (same.empty()) named_.erase(it);
+    // An emptied list stays: a name that comes and goes with every shot ("(Clone)" until the
+    // gun renames its round) would cost an allocation each time.
 }
 
-void World::releaseObject(SceneObject* o) {
+void World::listObject(SceneObject* o) {
+    o->worldIndex_ = objects_.size();
+    objects_.push_back(o);
+    indexName(o);
+}
+
+void World::unlistObject(SceneObject* o) {
     unindexName(o);
     std::size_t i = o->worldIndex_;
     assert(i < objects_.size() && objects_[i] == o && "object list out of step");
     objects_[i] = objects_.back();
     objects_[i]->worldIndex_ = i;
     objects_.pop_back();
+}
+
+void World::releaseObject(SceneObject* o) {
+    unlistObject(o);
+    if (o->pooled_ && pools_->keep(*o)) return;
     delete o;
 }
 

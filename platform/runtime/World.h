@@ -30,6 +30,7 @@ namespace ir {
 
 class LoadContext;
 class TemplatePrefetch;
+class TemplatePools;
 
 // A platform module that takes part in the frame (input, physics, tweens, audio, settings).
 class Subsystem {
@@ -112,6 +113,8 @@ class World {
     // While a scene loads, starts reading these templates on worker threads, for code that
     // will instantiate them as the scene is created; at other times does nothing.
     void prefetchTemplates(std::initializer_list<std::string_view> resourcePaths);
+    // The pools that instantiate() takes pooled templates from (see TemplatePool.h).
+    TemplatePools& templatePools() { return *pools_; }
 
     // Destruction at the end of this frame (or after `delay` seconds of scaled time).
     void destroy(SceneObject* object, float delay = 0);
@@ -187,6 +190,7 @@ class World {
   private:
     friend class SceneLoader;
     friend class SceneObject;
+    friend class TemplatePools;
     struct HookList {
         struct Entry {
             Component* c;
@@ -225,6 +229,9 @@ class World {
     void destroyTree(SceneObject& o);
     void destroyComponentNow(Component& c);
     void releaseObject(SceneObject* o);
+    // Into and out of the world's lists of objects (all, by name).
+    void listObject(SceneObject* o);
+    void unlistObject(SceneObject* o);
     void changeScene();
     void addRoot(SceneObject* o);
     void removeRoot(SceneObject* o);
@@ -273,6 +280,7 @@ class World {
     int loadingScene_ = 0;
     void prefetchTemplate(std::string_view resourcePath);
     void prefetchTemplatesIn(const DataNode& tree);
+    std::unique_ptr<TemplatePools> pools_;
 
     std::string sceneName_;
     std::string pendingScene_;

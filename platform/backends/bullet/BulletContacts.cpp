@@ -14,6 +14,7 @@ namespace {
 
 // Solid contacts count from this close; Bullet keeps resting contacts a hair apart or inside.
 constexpr float kTouchDistance = 0.005f;
+constexpr float kSweepPad = 1.0f;  // units: far more than any margin or allowed penetration
 
 Vec3 velocityOf(const ColliderEntry& e) {
     if (!e.body) return Vec3(0.0f);
@@ -83,9 +84,12 @@ void BulletPhysicsWorld::collectContacts() {
             raw_.push_back(r);
         }
     }
-    bool anyTrigger = std::any_of(entries_.begin(), entries_.end(),
-                                  [](const auto& e) { return e->trigger && e->solo; });
-    if (anyTrigger)
+    triggerBounds_.clear();
+    for (const auto& e : entries_)
+        if (e->trigger && e->solo)
+            if (const btBroadphaseProxy* p = e->solo->getBroadphaseHandle())
+                triggerBounds_.push_back({e.get(), p->m_aabbMin, p->m_aabbMax});
+    if (!triggerBounds_.empty())
         for (auto& b : bodies_) sweepTriggers(*b);
 
     for (std::size_t i = 0; i < raw_.size(); ++i) raw_[i].seq = i;
@@ -124,8 +128,12 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
     struct Sweep final : btCollisionWorld::ConvexResultCallback {
         const BulletPhysicsWorld& world;
         const BodyEntry& body;
-        std::vector<std::pair<ColliderEntry*, btVector3>> hits;
-        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b) : world(w), body(b) {}
+        std::vector<std::pair<ColliderEntry*, btVector3>>& hits;
+        Sweep(const BulletPhysicsWorld& w, const BodyEntry& b,
+              std::vector<std::pair<ColliderEntry*, btVector3>>& kept)
+            : world(w), body(b), hits(kept) {
+            hits.clear();
+        }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() != kSoloNode) return false;
@@ -137,14 +145,30 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
                               r.m_hitPointLocal);  // world space for sweeps, despite the name
             return m_closestHitFraction;
         }
-    } sweep(*this, b);
+    } sweep(*this, b, sweepHits_);
     btSphereShape sphere(b.ccdRadius);
     btTransform start, end;
     start.setIdentity();
     start.setOrigin(from);
     end.setIdentity();
     end.setOrigin(to);
-    world_->convexSweepTest(&sphere, start, end, sweep);
+    // Only triggers are wanted: they are few, and a walk of the whole broadphase for each fast
+    // body was a fifth of a crowded fight's frame. The sweep meets those whose bounds its box
+    // (padded well past any contact margin) meets, one at a time as the broadphase would hand
+    // them over; the order of hits within a sweep is undone by the sort of contacts.
+    const btScalar pad = b.ccdRadius + kSweepPad;
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= btVector3(pad, pad, pad);
+    high += btVector3(pad, pad, pad);
+    for (const TriggerBounds& t : triggerBounds_) {
+        if (!TestAabbAgainstAabb2(low, high, t.low, t.high)) continue;
+        btCollisionObject* o = t.entry->solo.get();
+        if (!sweep.needsCollision(o->getBroadphaseHandle())) continue;
+        btCollisionWorld::objectQuerySingle(&sphere, start, end, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), sweep, 0);
+    }
     for (auto& [trigger, point] : sweep.hits) {
         for (ColliderEntry* part : b.parts) {
             if (!pairAllowed(*part, *trigger)) continue;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <span>
 
+#include "platform/backends/bullet/BulletAllocator.h"
 #include "platform/backends/bullet/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -103,6 +104,7 @@ const BodyEntry* bodyOfNode(const btCollisionObject& o) {
 // --- construction ---
 
 BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {
+    useKeptBlocks();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -172,8 +174,7 @@ void BulletPhysicsWorld::flush() {
         if (!rb || !rb->isActiveAndEnabled()) continue;
         bodyFor(*rb);
         // Colliders below it may have been static or parts of an ancestor's body.
-        for (Collider* c : rb->object().getComponentsInChildren<Collider>())
-            if (c->isActiveAndEnabled()) requeue(*c);
+        requeueColliders(rb->object());
     }
     pendingBodies_.clear();
     for (std::size_t i = 0; i < pendingColliders_.size(); ++i)
@@ -184,9 +185,26 @@ void BulletPhysicsWorld::flush() {
         if (b->shapeDirty) rebuildBody(*b);
 }
 
+void BulletPhysicsWorld::requeueColliders(const SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()))
+            if (collider->isActiveAndEnabled()) requeue(*collider);
+    for (const SceneObject* child : o.children()) requeueColliders(*child);
+}
+
+template <class Entry>
+std::unique_ptr<Entry> BulletPhysicsWorld::freshEntry(std::vector<std::unique_ptr<Entry>>& spare) {
+    if (spare.empty()) return std::make_unique<Entry>();
+    std::unique_ptr<Entry> e = std::move(spare.back());
+    spare.pop_back();
+    e->recycle();
+    return e;
+}
+
 BodyEntry* BulletPhysicsWorld::bodyFor(Rigidbody& rb) {
     if (auto* b = static_cast<BodyEntry*>(PhysicsAccess::link(rb))) return b;
-    auto b = std::make_unique<BodyEntry>();
+    auto b = freshEntry(spareBodies_);
     b->owner = this;
     b->rb = &rb;
     b->ref = Ref<Rigidbody>(&rb);
@@ -254,7 +272,7 @@ bool BulletPhysicsWorld::entryHasIgnores(const Collider& c) const {
 }
 
 void BulletPhysicsWorld::createEntry(Collider& c, BodyEntry* body) {
-    auto e = std::make_unique<ColliderEntry>();
+    auto e = freshEntry(spareEntries_);
     e->owner = this;
     e->collider = &c;
     e->ref = Ref<Collider>(&c);
@@ -340,13 +358,15 @@ void BulletPhysicsWorld::destroyEntry(ColliderEntry* e) {
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
     assert(it != entries_.end() && "a collider entry missing from its world");
+    spareEntries_.push_back(std::move(*it));
     entries_.erase(it);
 }
 
 void BulletPhysicsWorld::destroyBody(BodyEntry* b) {
     removeFromWorld(*b);
     // Its colliders are looked at again: they may become static or join an ancestor's body.
-    std::vector<ColliderEntry*> owned = b->members;
+    std::vector<ColliderEntry*>& owned = ownedScratch_;
+    owned.assign(b->members.begin(), b->members.end());
     owned.insert(owned.end(), b->triggers.begin(), b->triggers.end());
     for (ColliderEntry* e : owned) {
         if (Collider* c = e->ref.get()) requeue(*c);
@@ -358,6 +378,7 @@ void BulletPhysicsWorld::destroyBody(BodyEntry* b) {
     auto it = std::find_if(bodies_.begin(), bodies_.end(),
                            [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
     assert(it != bodies_.end() && "a body entry missing from its world");
+    spareBodies_.push_back(std::move(*it));
     bodies_.erase(it);
 }
 

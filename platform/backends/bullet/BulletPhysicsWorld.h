@@ -51,13 +51,16 @@ struct ColliderEntry final : detail::ColliderLink {
     BuiltShape built;  // null shape: cannot be simulated (logged)
     ShapeKey key;
     Vec3 scale{1.0f};
-    btTransform local;  // pose in the body's object frame (parts of a body)
+    btTransform local =
+        btTransform::getIdentity();  // pose in the body's object frame (parts of a body)
     std::uint32_t placementSeen = 0;
     int layerSeen = 0;
     bool hasIgnores = false;
     bool movedStatic = false;  // this step, until bodies touching it are woken
 
     bool isPart() const { return body && !trigger; }
+    // Back to a new entry's state, for reuse.
+    void recycle() { *this = ColliderEntry(); }
     bool inSimulation() const override { return built.shape != nullptr; }
     int layer() const { return object->layer() & 31; }
 };
@@ -74,7 +77,8 @@ struct BodyEntry final : detail::RigidbodyLink {
     std::vector<ColliderEntry*> members;   // its solid colliders
     std::vector<ColliderEntry*> parts;     // the members with a shape, in compound child order
     std::vector<ColliderEntry*> triggers;  // its trigger colliders
-    btTransform comLocal;                  // the simulated body's frame in its object's frame
+    btTransform comLocal =
+        btTransform::getIdentity();  // the simulated body's frame in its object's frame
     bool shapeDirty = true;
     bool inWorld = false;
     // Fields the body was last set up from.
@@ -104,6 +108,17 @@ struct BodyEntry final : detail::RigidbodyLink {
     bool pushed = false;
 
     bool dynamic() const { return !kinematic; }
+    // Back to a new entry's state, for reuse; the lists keep their storage.
+    void recycle() {
+        auto m = std::move(members), p = std::move(parts), t = std::move(triggers);
+        *this = BodyEntry();
+        m.clear();
+        p.clear();
+        t.clear();
+        members = std::move(m);
+        parts = std::move(p);
+        triggers = std::move(t);
+    }
     float safeMass() const;
     void applyPushes();
 
@@ -185,6 +200,9 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     // Structural changes.
     void flush();
     BodyEntry* bodyFor(Rigidbody& rb);
+    void requeueColliders(const SceneObject& o);
+    template <class Entry>
+    static std::unique_ptr<Entry> freshEntry(std::vector<std::unique_ptr<Entry>>& spare);
     void evaluate(Collider& c);
     void createEntry(Collider& c, BodyEntry* body);
     void destroyEntry(ColliderEntry* e);
@@ -234,6 +252,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<std::unique_ptr<ColliderEntry>> entries_;
+    // Entries of bodies and colliders gone, reused by the next ones: a fight makes one of each
+    // for every round.
+    std::vector<std::unique_ptr<BodyEntry>> spareBodies_;
+    std::vector<std::unique_ptr<ColliderEntry>> spareEntries_;
+    std::vector<ColliderEntry*> ownedScratch_;
     std::vector<Ref<Rigidbody>> pendingBodies_;
     std::vector<Ref<Collider>> pendingColliders_;
 
@@ -241,6 +264,12 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> ignores_;
 
     std::vector<RawContact> raw_;
+    std::vector<std::pair<ColliderEntry*, btVector3>> sweepHits_;  // one sweep's, kept for the next
+    struct TriggerBounds {
+        ColliderEntry* entry;
+        btVector3 low, high;  // as the broadphase holds them this step
+    };
+    std::vector<TriggerBounds> triggerBounds_;
     std::vector<ContactPair> current_;
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
