@@ -177,7 +177,7 @@ def build():
     objs.append("Ground around the road: four tiles from 400 behind the start to 5200 ahead.")
     for i, name in enumerate(["ground", "ground1", "ground2", "ground3"]):
         objs.append(Obj(name, [0, -0.1, 400 - 700 - 1400 * i], comps=[mr(
-            {"primitive": "plane", "width": 800, "depth": 1400, "subdivisions": 40}, None,
+            {"primitive": "plane", "width": 800, "depth": 1400, "subdivisions": 20}, None,
             "materials/gameplay/grassground"), {"Leapfrog": {"leap": 5600, "behind": 800}}]))
     objs.append(road_start())
     objs.append(wall())

@@ -250,7 +250,10 @@ struct GlRenderDevice::Impl {
         const std::string fragment = defines.empty() ? std::string(fragmentBody)
                                                      : "#version 330 core\n" + defines +
                                                            gl_shaders::kFogFunction + fragmentBody;
-        GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, p.name);
+        // The vertex stage gets the same defines, after its #version line.
+        std::string vertexSource(vertex);
+        if (!defines.empty()) vertexSource.insert(vertexSource.find('\n') + 1, defines);
+        GLuint vs = compileStage(GL_VERTEX_SHADER, vertexSource, p.name);
         GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, p.name);
         if (!vs || !fs) {
             if (vs) glDeleteShader(vs);
@@ -624,6 +627,10 @@ struct GlRenderDevice::Impl {
 
     // ---- per-draw helpers -----------------------------------------------------------------
 
+    static bool highlights(const ShaderInfo& s, const MaterialParams& m) {
+        return s.specular && (m.specColor.r > 0 || m.specColor.g > 0 || m.specColor.b > 0);
+    }
+
     static std::size_t variantIndex(Stage stage, bool textured, int fog, int mode) {
         return ((static_cast<std::size_t>(stage) * 2 + (textured ? 1 : 0)) * kFogModes +
                 static_cast<std::size_t>(fog)) *
@@ -636,7 +643,7 @@ struct GlRenderDevice::Impl {
         if (stage != Stage::Particles)
             stage = s.model == ShaderModel::Lit ? Stage::Lit : Stage::Unlit;
         const int fog = fogOn && s.fog ? static_cast<int>(env->fog.mode) + 1 : 0;
-        const int mode = stage == Stage::Lit                   ? 0
+        const int mode = stage == Stage::Lit                   ? (highlights(s, m) ? 1 : 0)
                          : s.model == ShaderModel::CrossFade   ? 1
                          : s.model == ShaderModel::TintTowards ? 2
                                                                : 0;
@@ -697,8 +704,7 @@ struct GlRenderDevice::Impl {
         glUniform4fv(p.loc(Uniform::SubST), 1, glm::value_ptr(m.subTexST));
         glUniform4fv(p.loc(Uniform::SubColor), 1, glm::value_ptr(m.subColor));
         glUniform1f(p.loc(Uniform::Blend), m.blend);
-        const bool highlight =
-            s.specular && (m.specColor.r > 0 || m.specColor.g > 0 || m.specColor.b > 0);
+        const bool highlight = highlights(s, m);
         glUniform4f(p.loc(Uniform::Spec), m.specColor.r, m.specColor.g, m.specColor.b,
                     highlight ? std::max(1.0f, 128.0f * m.shininess) : 0.0f);
         glUniform3f(p.loc(Uniform::Emission), m.emission.r, m.emission.g, m.emission.b);

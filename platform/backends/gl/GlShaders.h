@@ -37,10 +37,12 @@ void main() {
     vec4 base = aColor * iColor * uColorMul;
     vColor = vec4(base.rgb * (uAmbient + uLightColor * ndl), base.a);
     vec3 spec = vec3(0.0);
-    if (uSpec.a > 0.0 && ndl > 0.0) {
+#if MODE == 1
+    if (ndl > 0.0) {
         vec3 h = normalize(uLightDir + normalize(uCamPos - world.xyz));
         spec = uSpec.rgb * uLightColor * pow(max(dot(n, h), 0.0), uSpec.a);
     }
+#endif
     vSpecFog = vec4(spec, length(world.xyz - uCamPos));
     vUv = aUv * uMainST.xy + uMainST.zw;
     gl_Position = uViewProj * world;
@@ -51,9 +53,10 @@ void main() {
 // llvmpipe about as much as the rest of the shader), so very long triangles need subdividing:
 // roads and planes have segments for that.
 //
-// The fragment stages are built in variants, by the device's defines TEXTURED (0, 1), FOG (0 off,
-// 1 linear, 2 exp, 3 exp2) and MODE (unlit: 0 texture x colour, 1 cross-fade, 2 tint): llvmpipe
-// runs both sides of a branch on every pixel, so a material pays only for what it uses.
+// The programs are built in variants, by the device's defines TEXTURED (0, 1), FOG (0 off,
+// 1 linear, 2 exp, 3 exp2) and MODE (lit: 1 with a highlight; unlit: 0 texture x colour,
+// 1 cross-fade, 2 tint): llvmpipe runs both sides of a branch on every pixel and vertex, so a
+// material pays only for what it uses.
 inline constexpr const char* kFogFunction = R"(
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // unused, linear scale and offset, density
