@@ -7,8 +7,8 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
-#include "platform/runtime/TemplatePrefetch.h"
 #include "platform/runtime/TemplatePool.h"
+#include "platform/runtime/TemplatePrefetch.h"
 
 namespace ir {
 
