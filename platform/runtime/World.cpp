@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "platform/runtime/FreeLists.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneLoader.h"
 #include "platform/runtime/TemplatePool.h"
@@ -45,15 +46,9 @@ void suspendFor(RoutineRecord* record, std::coroutine_handle<> handle, float sec
 namespace {
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;  // frames up to 4 KiB are kept; larger ones are rare
-struct FreeFrame {
-    FreeFrame* next;
-};
-// Per thread: tests run worlds on their own threads.
-struct FrameLists {
-    FreeFrame* heads[kFrameClasses] = {};
+struct FrameLists : FreeLists<kFrameClasses> {
     ~FrameLists() {
-        for (FreeFrame*& h : heads)
-            while (h) ::operator delete(std::exchange(h, h->next));
+        drain([](void* frame) { ::operator delete(frame); });
     }
 };
 thread_local FrameLists t_frames;
@@ -62,32 +57,14 @@ std::size_t frameClass(std::size_t bytes) {
 }
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kReuseFrames = false;  // the sanitizer sees use after free only in fresh blocks
-#else
-constexpr bool kReuseFrames = true;
-#endif
-
 void* allocateRoutineFrame(std::size_t bytes) {
     const std::size_t k = frameClass(bytes);
-    if (kReuseFrames && k < kFrameClasses)
-        if (FreeFrame* f = t_frames.heads[k]) {
-            t_frames.heads[k] = f->next;
-            return f;
-        }
-    const std::size_t rounded = k * kFrameGrain;
-    return ::operator new(rounded);
+    if (void* frame = t_frames.take(k)) return frame;
+    return ::operator new(k* kFrameGrain);
 }
 
 void freeRoutineFrame(void* frame, std::size_t bytes) noexcept {
-    const std::size_t k = frameClass(bytes);
-    if (kReuseFrames && k < kFrameClasses) {
-        auto* f = static_cast<FreeFrame*>(frame);
-        f->next = t_frames.heads[k];
-        t_frames.heads[k] = f;
-        return;
-    }
-    ::operator delete(frame);
+    if (!t_frames.give(frameClass(bytes), frame)) ::operator delete(frame);
 }
 
 void routineThrew() {

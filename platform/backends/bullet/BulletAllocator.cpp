@@ -1,5 +1,7 @@
 #include "platform/backends/bullet/BulletAllocator.h"
 
+#include "platform/runtime/FreeLists.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdlib>
@@ -16,36 +18,22 @@ constexpr std::size_t kClasses = 64;
 struct alignas(16) Header {
     std::size_t sizeClass;
 };
-struct FreeBlock {
-    FreeBlock* next;
-};
 // Per thread: tests run worlds on their own threads. A block freed on another thread than the
 // one that made it joins that thread's lists, which is as good.
 // A block freed after the thread's lists went (a static freed late) goes straight back.
 thread_local bool t_listsGone = false;
-struct Lists {
-    FreeBlock* heads[kClasses] = {};
+struct Lists : FreeLists<kClasses> {
     ~Lists() {
         t_listsGone = true;
-        for (FreeBlock*& h : heads)
-            while (h) std::free(reinterpret_cast<Header*>(std::exchange(h, h->next)) - 1);
+        drain([](void* block) { std::free(static_cast<Header*>(block) - 1); });
     }
 };
 thread_local Lists t_lists;
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kReuse = false;  // the sanitizer sees use after free only in fresh blocks
-#else
-constexpr bool kReuse = true;
-#endif
-
 void* allocate(std::size_t bytes) {
     const std::size_t k = (bytes + kGrain - 1) / kGrain;
-    if (kReuse && k < kClasses && !t_listsGone)
-        if (FreeBlock* f = t_lists.heads[k]) {
-            t_lists.heads[k] = f->next;
-            return f;
-        }
+    if (!t_listsGone)
+        if (void* block = t_lists.take(k)) return block;
     auto* h =
         static_cast<Header*>(std::malloc(sizeof(Header) + (k < kClasses ? k * kGrain : bytes)));
     if (!h) throw std::bad_alloc();
@@ -56,12 +44,7 @@ void* allocate(std::size_t bytes) {
 void release(void* block) {
     if (!block) return;
     Header* h = static_cast<Header*>(block) - 1;
-    if (kReuse && h->sizeClass < kClasses && !t_listsGone) {
-        auto* f = static_cast<FreeBlock*>(block);
-        f->next = t_lists.heads[h->sizeClass];
-        t_lists.heads[h->sizeClass] = f;
-        return;
-    }
+    if (!t_listsGone && t_lists.give(h->sizeClass, block)) return;
     std::free(h);
 }
 }  // namespace
