@@ -39,6 +39,15 @@ struct GlTarget {
     }
 };
 
+// A camera of `view` that clears to a solid colour, added to `frame`.
+FrameCamera& addCamera(RenderFrame& frame, const CameraView& view) {
+    FrameCamera& fc = frame.cameras.emplace_back();
+    fc.view = view.view();
+    fc.projection = view.projection();
+    fc.clear = ClearMode::SolidColor;
+    return fc;
+}
+
 #define IR_REQUIRE_GL(target)                                                                   \
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run for GL tests"; \
     ASSERT_TRUE((target).window) << "DISPLAY is set but no GL 3.3 window could be made";        \
@@ -64,20 +73,14 @@ TEST(GlRenderDevice, DrawsCamerasLayersFacesAndTheGuiWhereTheConventionsSay) {
     CameraView cam;  // at the origin looking along +z
     cam.screenSize = {static_cast<float>(w), static_cast<float>(h)};
     RenderFrame frame;
-    FrameCamera& fc = frame.cameras.emplace_back();
-    fc.view = cam.view();
-    fc.projection = cam.projection();
-    fc.clear = ClearMode::SolidColor;
+    FrameCamera& fc = addCamera(frame, cam);
     fc.clearColor = {0.2f, 0.2f, 0.2f, 1};
     fc.layerMask = 1;
     // A second camera in the upper-right quarter that sees only layer 2.
     CameraView inset = cam;
     inset.viewport = {0.5f, 0.5f, 0.5f, 0.5f};
-    FrameCamera& fc2 = frame.cameras.emplace_back();
-    fc2.view = inset.view();
-    fc2.projection = inset.projection();
+    FrameCamera& fc2 = addCamera(frame, inset);
     fc2.viewport = inset.viewport;
-    fc2.clear = ClearMode::SolidColor;
     fc2.clearColor = {1, 1, 0, 1};
     fc2.layerMask = 2;
     const glm::vec3 boxAt(-1.5f, -0.6f, 6), frontAt(-1.2f, 1.2f, 6), backAt(1.5f, -0.6f, 6);
@@ -182,10 +185,7 @@ TEST(GlRenderDevice, EveryMaterialVariantShadesItsOwnTextureAndFog) {
         CameraView cam;
         cam.screenSize = {static_cast<float>(w), static_cast<float>(h)};
         RenderFrame frame;
-        FrameCamera& fc = frame.cameras.emplace_back();
-        fc.view = cam.view();
-        fc.projection = cam.projection();
-        fc.clear = ClearMode::SolidColor;
+        addCamera(frame, cam);
         frame.environment.fog = {c.fogOn, c.mode, fogColor, 10, 30, 0.05f};
         frame.addDraw(quad, m, glm::translate(glm::mat4(1), glm::vec3(0, 0, distance)));
         device->draw(frame, w, h);
