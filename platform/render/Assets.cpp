@@ -1,5 +1,6 @@
 #include "platform/render/Assets.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/render/Shapes.h"
@@ -183,6 +184,12 @@ int intOr(const DataNode& n, const char* key, int fallback) {
     return v ? v->asInt() : fallback;
 }
 
+// Segments of a round primitive's coarse version: two thirds, at least five, so a prop a few
+// pixels across keeps its outline.
+int coarseSegments(int segments) {
+    return std::max(std::min(segments, 5), segments * 2 / 3);
+}
+
 std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
     if (!n.isMap() || !n.find("primitive"))
         n.fail("expected a mesh: {primitive: box|cylinder|cone|sphere|plane|quad|road, ...}");
@@ -217,16 +224,30 @@ std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
             if (!(size.x > 0 && size.y > 0 && size.z > 0)) s->fail("a box's size must be positive");
         }
         shapes::box(*mesh, size);
-    } else if (kind == "cylinder") {
-        shapes::cylinder(*mesh, positive("radius", 0.5f), positive("height", 2.0f),
-                         segs("segments", 12, 3), shading);
-    } else if (kind == "cone") {
-        shapes::cone(*mesh, positive("radius", 0.5f), positive("height", 1.0f),
-                     segs("segments", 12, 3), shading);
+    } else if (kind == "cylinder" || kind == "cone") {
+        const float radius = positive("radius", 0.5f);
+        const float height = positive("height", kind == "cone" ? 1.0f : 2.0f);
+        const auto build = kind == "cone" ? shapes::cone : shapes::cylinder;
+        const int segments = segs("segments", 12, 3);
+        build(*mesh, radius, height, segments, shading);
+        if (const int fewer = coarseSegments(segments); fewer < segments) {
+            auto coarse = std::make_shared<Mesh>();
+            build(*coarse, radius, height, fewer, shading);
+            coarse->setName(kind + " (coarse)");
+            mesh->setCoarser(std::move(coarse));
+        }
     } else if (kind == "sphere") {
-        shapes::sphere(*mesh, positive("radius", 0.5f), segs("rings", 8, 2),
-                       segs("segments", 12, 3),
-                       n.find("smooth") ? shading : shapes::Shading::Smooth);
+        const float radius = positive("radius", 0.5f);
+        const int rings = segs("rings", 8, 2), segments = segs("segments", 12, 3);
+        const shapes::Shading s = n.find("smooth") ? shading : shapes::Shading::Smooth;
+        shapes::sphere(*mesh, radius, rings, segments, s);
+        const int fewerRings = std::max(2, rings * 2 / 3), fewer = coarseSegments(segments);
+        if (fewerRings < rings || fewer < segments) {
+            auto coarse = std::make_shared<Mesh>();
+            shapes::sphere(*coarse, radius, fewerRings, fewer, s);
+            coarse->setName("sphere (coarse)");
+            mesh->setCoarser(std::move(coarse));
+        }
     } else if (kind == "plane") {
         shapes::plane(*mesh, positive("width", 10), positive("depth", 10),
                       segs("subdivisions", 1, 1));

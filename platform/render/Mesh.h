@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,13 @@ class Mesh {
     std::size_t vertexCount() const { return positions_.size(); }
     std::size_t triangleCount() const { return indices_.size() / 3; }
 
+    // A version with fewer triangles that looks the same when the mesh is small on screen (a
+    // round primitive with fewer segments); null when there is none. A renderer draws it where
+    // the mesh's bounds are at most coarseBelowPixels in radius on screen.
+    const std::shared_ptr<const Mesh>& coarser() const { return coarser_; }
+    void setCoarser(std::shared_ptr<const Mesh> m) { coarser_ = std::move(m); }
+    static constexpr float coarseBelowPixels = 12.0f;
+
     // Empty when the mesh can be drawn; otherwise one line saying what is wrong.
     std::string problem() const;
 
@@ -66,6 +74,7 @@ class Mesh {
     std::vector<glm::vec2> uvs_;
     std::vector<glm::vec4> colors_;
     std::vector<std::uint32_t> indices_;
+    std::shared_ptr<const Mesh> coarser_;
     mutable Bounds bounds_;
     mutable bool boundsDirty_ = false;
     GpuIdentity<GpuResourceKind::Mesh> gpu_;

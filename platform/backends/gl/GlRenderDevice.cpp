@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,7 @@ struct TransparentEntry {
 struct Run {
     EntryKind kind;
     std::uint32_t item;           // draw item, text item or particle batch
+    const Mesh* mesh;             // meshes: the item's, or its coarser version
     std::uint32_t firstInstance;  // into the camera's instance buffer
     std::uint32_t count;
     float depth;  // opaque runs: the smallest far depth of their items
@@ -236,6 +238,7 @@ struct GlRenderDevice::Impl {
 
     // Per camera.
     glm::mat4 view{1}, proj{1}, viewProj{1};
+    float pixelsPerUnitAtOne = 1.0f;
     glm::vec3 camPos{0}, toLight{0, 1, 0}, lightColor{0};
     glm::vec4 planes[6];
     std::uint32_t cameraSerial = 0;
@@ -849,6 +852,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         planes[r * 2 + 1] = plane(viewProj, r, -1.0f);
     }
     fogOn = env->fog.enabled && !cam.orthographic;
+    // What one unit at distance one spans on screen, along the viewport's height.
+    pixelsPerUnitAtOne = proj[1][1] * 0.5f * static_cast<float>(y1 - y0);
     const DirectionalLight& light = env->light;
     toLight =
         glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
@@ -885,10 +890,19 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         if (d.material->isTransparent()) {
             transparent.push_back({depth, EntryKind::Mesh, index});
         } else {
+            const float radius = glm::length(wb.extents());
+            // Radius on screen in pixels; a camera inside the bounds sees them whole.
+            const float onScreen = cam.orthographic || depth <= radius
+                                       ? std::numeric_limits<float>::max()
+                                       : radius * pixelsPerUnitAtOne / depth;
+            // Smaller than a pixel: it would light one pixel or none, and shimmer as it moves.
+            if (onScreen < 0.5f) continue;
+            const Mesh* mesh = d.mesh;
+            if (onScreen <= Mesh::coarseBelowPixels && mesh->coarser())
+                mesh = mesh->coarser().get();
             const auto program = static_cast<int>(
                 variantFor(Stage::Lit, d.material->shader(), d.material->params()));
-            const float far = depth + glm::length(wb.extents());
-            opaque.push_back({program, 0, d.material, d.mesh, depth, far, index});
+            opaque.push_back({program, 0, d.material, mesh, depth, depth + radius, index});
         }
     }
     for (std::size_t i = 0; i < frame.texts.size(); ++i) {
@@ -951,8 +965,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             runDepth = std::min(runDepth, opaque[j].farDepth);
             ++j;
         }
-        runs.push_back(
-            {EntryKind::Mesh, opaque[i].item, first, static_cast<std::uint32_t>(j - i), runDepth});
+        runs.push_back({EntryKind::Mesh, opaque[i].item, opaque[i].mesh, first,
+                        static_cast<std::uint32_t>(j - i), runDepth});
         i = j;
     }
     const std::size_t opaqueRuns = runs.size();
@@ -965,12 +979,12 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         const TransparentEntry& e = transparent[i];
         const auto first = static_cast<std::uint32_t>(instances.size());
         if (e.kind == EntryKind::Particles) {
-            runs.push_back({e.kind, e.index, 0, 1, e.depth});
+            runs.push_back({e.kind, e.index, nullptr, 0, 1, e.depth});
             ++i;
         } else if (e.kind == EntryKind::Text) {
             const TextItem& t = frame.texts[e.index];
             instances.push_back({t.world, t.color});
-            runs.push_back({e.kind, e.index, first, 1, e.depth});
+            runs.push_back({e.kind, e.index, nullptr, first, 1, e.depth});
             ++i;
         } else {
             const DrawItem& head = frame.items[e.index];
@@ -981,7 +995,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
                 instanceOf(frame.items[transparent[j].index]);
                 ++j;
             }
-            runs.push_back({e.kind, e.index, first, static_cast<std::uint32_t>(j - i), e.depth});
+            runs.push_back(
+                {e.kind, e.index, head.mesh, first, static_cast<std::uint32_t>(j - i), e.depth});
             i = j;
         }
     }
@@ -1009,7 +1024,7 @@ void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run)
     const ShaderInfo& s = d.material->shader();
     const MaterialParams& m = d.material->params();
     Program* p = variant(variantFor(Stage::Lit, s, m));
-    MeshGpu* g = ensureMesh(*d.mesh);
+    MeshGpu* g = ensureMesh(*run.mesh);
     if (!p || !g) return;
     useVariant(*p);
     applyMaterial(*p, s, m, &m, glm::vec4(s.colorScale));

@@ -234,5 +234,45 @@ TEST(GlRenderDevice, AFadedOutBlendedSurfaceIsSkippedUnlessItWritesDepthOrAdds) 
     }
 }
 
+// A round prop draws its coarser version where it is small on screen, and nothing where it is
+// smaller than a pixel; up close, or seen by an orthographic camera, it draws in full.
+TEST(GlRenderDevice, ARoundPropSmallOnScreenDrawsItsCoarserVersionOrNothing) {
+    GlTarget target(160, 120);
+    IR_REQUIRE_GL(target);
+    auto& device = target.device;
+    Mesh fine;
+    shapes::sphere(fine, 0.5f, 5, 8, shapes::Shading::Flat);
+    auto coarse = std::make_shared<Mesh>();
+    shapes::sphere(*coarse, 0.5f, 3, 5, shapes::Shading::Flat);
+    fine.setCoarser(coarse);
+    Material m("m", "Diffuse");
+    struct Case {
+        float distance;
+        bool orthographic;
+        std::size_t triangles;
+    };
+    // The bounds' radius is 0.87; one unit at distance one spans 104 pixels of the 120.
+    const Case cases[] = {
+        {4, false, fine.triangleCount()},       // ~22 pixels
+        {20, false, coarse->triangleCount()},   // ~4.5 pixels
+        {150, false, coarse->triangleCount()},  // ~0.6 pixels
+        {400, false, 0},                        // ~0.2 pixels
+        {400, true, fine.triangleCount()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("distance " + std::to_string(c.distance) +
+                     (c.orthographic ? " orthographic" : ""));
+        CameraView cam;
+        cam.farClip = 1000;
+        cam.aspect = 160.0f / 120.0f;
+        cam.orthographic = c.orthographic;
+        RenderFrame frame;
+        addCamera(frame, cam).orthographic = c.orthographic;
+        frame.addDraw(fine, m, glm::translate(glm::mat4(1), glm::vec3(0, 0, c.distance)));
+        device->draw(frame, 160, 120);
+        EXPECT_EQ(device->stats().triangles, static_cast<int>(c.triangles));
+    }
+}
+
 }  // namespace
 }  // namespace ir

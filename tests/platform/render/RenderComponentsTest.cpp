@@ -5,6 +5,7 @@
 #include "platform/render/PoseHistory.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/runtime/DataNode.h"
 #include "platform/services/App.h"
 
 namespace ir::test {
@@ -59,6 +60,39 @@ objects:
     mine->setColor("_Color", {0, 1, 0, 1});
     EXPECT_EQ(b->drawnMaterial()->color("_Color"), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(a->material(), mine);
+}
+
+// Round primitives come with a coarser version of the same size for where they are small on
+// screen; shapes that cannot lose triangles have none.
+TEST_F(RenderComponentsTest, RoundPrimitivesHaveACoarserVersionOfTheSameSize) {
+    struct Case {
+        const char* description;
+        bool coarser;
+    };
+    const Case cases[] = {
+        {"{primitive: sphere, radius: 0.5, rings: 5, segments: 8, smooth: false}", true},
+        {"{primitive: cylinder, radius: 0.5, height: 1, segments: 10}", true},
+        {"{primitive: cone, radius: 0.5, height: 1, segments: 8}", true},
+        {"{primitive: cone, segments: 5}", false},
+        {"{primitive: box, size: 2}", false},
+        {"{primitive: plane, subdivisions: 4}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto mesh = assets::primitive(parseData(c.description, "mesh.yaml"));
+        ASSERT_TRUE(mesh);
+        const auto& coarse = mesh->coarser();
+        ASSERT_EQ(coarse != nullptr, c.coarser);
+        if (!coarse) continue;
+        EXPECT_LT(coarse->triangleCount(), mesh->triangleCount());
+        EXPECT_TRUE(coarse->problem().empty()) << coarse->problem();
+        // Inscribed in the same outline: no larger, and not much smaller.
+        const glm::vec3 fine = mesh->bounds().extents(), less = coarse->bounds().extents();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(less[k], fine[k] + 1e-5f);
+            EXPECT_GE(less[k], fine[k] * 0.8f);
+        }
+    }
 }
 
 TEST_F(RenderComponentsTest, BadAssetDescriptionsAreRefusedWithTheirPlace) {
