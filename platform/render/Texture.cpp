@@ -226,6 +226,29 @@ std::shared_ptr<Texture> Texture::noise(int size, std::uint32_t seed, glm::vec4 
     return tex;
 }
 
+void Texture::halve(const std::uint8_t* rgba, int width, int height,
+                    std::vector<std::uint8_t>& out) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    const auto at = [&](int x, int y, int c) {
+        x = std::min(x, width - 1);
+        y = std::min(y, height - 1);
+        return static_cast<unsigned>(
+            rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)) *
+                     4 +
+                 static_cast<std::size_t>(c)]);
+    };
+    std::uint8_t* o = out.data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                *o++ = static_cast<std::uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                                  at(2 * x, 2 * y + 1, c) +
+                                                  at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                                 4);
+}
+
 std::vector<std::uint8_t>& Texture::editPixels() {
     gpu_.changed();
     return pixels_;

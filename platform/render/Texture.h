@@ -65,6 +65,11 @@ class Texture {
     std::uint32_t version() const { return gpu_.version(); }
 
     static glm::u8vec4 toBytes(glm::vec4 color);
+    // The next mip level of a width x height RGBA8 image into `out` (half the size, rounded
+    // down, at least 1): each texel the rounded mean of the 2 x 2 block it covers; the last
+    // row or column of an odd size is repeated.
+    static void halve(const std::uint8_t* rgba, int width, int height,
+                      std::vector<std::uint8_t>& out);
 
   private:
     static std::string sizeRefusal(std::string_view bytes);

@@ -239,6 +239,7 @@ struct GlRenderDevice::Impl {
     // Per camera.
     glm::mat4 view{1}, proj{1}, viewProj{1};
     float pixelsPerUnitAtOne = 1.0f;
+    std::array<std::vector<std::uint8_t>, 2> mipScratch;
     glm::vec3 camPos{0}, toLight{0, 1, 0}, lightColor{0};
     glm::vec4 planes[6];
     std::uint32_t cameraSerial = 0;
@@ -542,10 +543,28 @@ struct GlRenderDevice::Impl {
         const GLint wrap = tex.wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (tex.mipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        if (tex.mipmaps()) uploadMipLevels(tex);
         g.ok = true;
         ++stats.textureUploads;
         return &g;
+    }
+
+    // The levels below the base, built here: after glGenerateMipmap llvmpipe rasterizes what
+    // is queued whenever the texture is first sampled in a frame, which cost a whole extra pass
+    // over the framebuffer every frame.
+    void uploadMipLevels(const Texture& tex) {
+        const std::uint8_t* level = tex.pixels().data();
+        int w = tex.width(), h = tex.height(), n = 0;
+        while (w > 1 || h > 1) {
+            std::vector<std::uint8_t>& next = mipScratch[n % 2];
+            Texture::halve(level, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         next.data());
+            level = next.data();
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, n);
     }
 
     MeshGpu* ensureMesh(const Mesh& mesh) {

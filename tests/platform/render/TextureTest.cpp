@@ -207,6 +207,30 @@ TEST(Texture, NoiseDependsOnlyOnItsSeed) {
     EXPECT_GT(hi - lo, 64) << "noise should vary";
 }
 
+// Each mip texel is the rounded mean of the block it covers; odd sizes round down and repeat
+// their last row or column, and a 1 x 1 image halves to itself.
+TEST(Texture, HalvingAveragesTwoByTwoBlocks) {
+    struct Case {
+        int w, h;
+        std::vector<std::uint8_t> in, out;
+    };
+    const Case cases[] = {
+        {2,
+         2,
+         {0, 10, 255, 255, 100, 10, 255, 255, 0, 30, 0, 255, 101, 30, 0, 255},
+         {50, 20, 128, 255}},
+        {3, 1, {0, 0, 0, 0, 200, 100, 50, 4, 255, 255, 255, 255}, {100, 50, 25, 2}},
+        {1, 2, {10, 20, 30, 40, 20, 30, 40, 50}, {15, 25, 35, 45}},
+        {1, 1, {7, 8, 9, 10}, {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        std::vector<std::uint8_t> out;
+        Texture::halve(c.in.data(), c.w, c.h, out);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
 TEST(Texture, ChangesBumpTheVersionAndCopiesAreNewResources) {
     Texture t(4, 4);
     const std::uint32_t v = t.version();
