@@ -12,13 +12,87 @@
 
 namespace ir {
 
+namespace {
+// The world bounding sphere of a local one under `world`: the same figures whether the pose is
+// at rest (gathered once) or blended (placed at each build).
+// Brings `size` bytes at `p` towards the cache ahead of use.
+void prefetch(const void* p, std::size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
+}
+
+void placeSphere(const Mat4& world, glm::vec3& centre, float& radius) {
+    centre = glm::vec3(world * glm::vec4(centre, 1.0f));
+    const float scale =
+        std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                  glm::length(glm::vec3(world[2]))});
+    radius *= scale;
+}
+}  // namespace
+
 void RenderSystem::guiBegin(World&) {
     Gui::beginFrame();
 }
 
 void RenderSystem::frameEnd(World&) {
-    for (Renderer* r : Renderer::liveRenderers()) r->pose_.advance(r->object());
+    // One pass: each renderer is read while its pose is still in the cache.
+    const std::vector<Renderer*>& live = Renderer::liveRenderers();
+    entries_.resize(live.size());
+    // The renderers lie apart in memory and the game frame has pushed them out of the cache:
+    // asking for a few ahead keeps this loop from waiting on each one in turn.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (i + kAhead < live.size()) prefetch(live[i + kAhead], sizeof(Renderer) + 64);
+        if (i + kAhead / 2 < live.size())
+            prefetch(&live[i + kAhead / 2]->object(), sizeof(SceneObject));
+        live[i]->pose_.advance(live[i]->object());
+        entries_[i] = entryOf(*live[i]);
+    }
     for (Camera* c : Camera::allCameras()) c->pose_.advance(c->object());
+    gatheredAt_ = Renderer::liveChanges();
+    gathered_ = true;
+    followsFrames_ = true;
+}
+
+void RenderSystem::gather() const {
+    const std::vector<Renderer*>& live = Renderer::liveRenderers();
+    entries_.resize(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) entries_[i] = entryOf(*live[i]);
+    gatheredAt_ = Renderer::liveChanges();
+    gathered_ = true;
+}
+
+RenderSystem::Entry RenderSystem::entryOf(const Renderer& r) {
+    Entry e;
+    e.renderer = &r;
+    e.layerBit = 1u << (r.object().layer() & 31);
+    e.fogHides = false;
+    const Bounds local = r.localBounds();
+    if (local.empty()) {
+        e.kind = Entry::Kind::Unbounded;
+        return e;
+    }
+    const Material* m = r.drawnMaterial();
+    e.fogHides =
+        m && !m->isTransparent() && m->shader().fog && m->shader().blend == BlendMode::Opaque;
+    e.centre = local.center();
+    e.radius = glm::length(local.extents());
+    if (r.pose_.still()) {
+        e.kind = Entry::Kind::AtRest;
+        placeSphere(r.pose_.at(1.0f), e.centre, e.radius);
+    } else {
+        e.kind = Entry::Kind::Moving;
+    }
+    return e;
+}
+
+bool RenderSystem::seen(glm::vec3 centre, float radius, std::uint32_t layerBit,
+                        bool fogHides) const {
+    for (const Frustum& f : frustums_)
+        if ((f.layers & layerBit) && f.contains(centre, radius) &&
+            (!fogHides || glm::length(centre - f.eye) - radius < f.fogHides))
+            return true;
+    return false;
 }
 
 bool RenderSystem::Frustum::contains(glm::vec3 centre, float radius) const {
@@ -78,29 +152,26 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
     // road block's far half (most of GamePlay's scenery) lies out there.
     frustums_.clear();
     for (const FrameCamera& fc : frame.cameras) frustums_.push_back(frustumOf(fc, env.fog));
-    for (const Renderer* r : Renderer::liveRenderers()) {
-        Mat4 world = r->pose_.at(alpha);
-        Bounds local = r->localBounds();
-        if (!local.empty()) {
-            glm::vec3 centre = glm::vec3(world * glm::vec4(local.center(), 1.0f));
-            float scale =
-                std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                          glm::length(glm::vec3(world[2]))});
-            float radius = glm::length(local.extents()) * scale;
-            std::uint32_t bit = 1u << (r->object().layer() & 31);
-            const Material* m = r->drawnMaterial();
-            const bool fogHides = m && !m->isTransparent() && m->shader().fog &&
-                                  m->shader().blend == BlendMode::Opaque;
-            bool seen = false;
-            for (const Frustum& f : frustums_)
-                if ((f.layers & bit) && f.contains(centre, radius) &&
-                    (!fogHides || glm::length(centre - f.eye) - radius < f.fogHides)) {
-                    seen = true;
-                    break;
-                }
-            if (!seen) continue;
+    if (!followsFrames_ || !gathered_ || gatheredAt_ != Renderer::liveChanges()) gather();
+    for (const Entry& e : entries_) {
+        const Renderer* r = e.renderer;
+        switch (e.kind) {
+            case Entry::Kind::AtRest:
+                if (seen(e.centre, e.radius, e.layerBit, e.fogHides))
+                    r->submit(frame, r->pose_.at(alpha));
+                break;
+            case Entry::Kind::Moving: {
+                const Mat4 world = r->pose_.at(alpha);
+                glm::vec3 centre = e.centre;
+                float radius = e.radius;
+                placeSphere(world, centre, radius);
+                if (seen(centre, radius, e.layerBit, e.fogHides)) r->submit(frame, world);
+                break;
+            }
+            case Entry::Kind::Unbounded:
+                r->submit(frame, r->pose_.at(alpha));
+                break;
         }
-        r->submit(frame, world);
     }
 
     const RenderFrame& gui = Gui::recorded();
