@@ -13,14 +13,26 @@
 namespace ir {
 
 namespace {
-// The world bounding sphere of a local one under `world`: the same figures whether the pose is
-// at rest (gathered once) or blended (placed at each build).
-// Brings `size` bytes at `p` towards the cache ahead of use.
-void prefetch(const void* p, std::size_t size) {
+// Brings `size` bytes at `p` towards the cache ahead of use. Forced inline: a prefetch has no
+// effect the compiler can see, so a call of a function made only of them is dropped as dead.
+[[gnu::always_inline]] inline void prefetch(const void* p, std::size_t size) {
     const char* c = static_cast<const char*>(p);
     for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
 }
 
+// Loops over renderers, which lie apart in memory and have been pushed out of the cache by
+// everything else a frame does, ask for the renderer this many places on and, once that has
+// arrived, for its object: they do not wait on each renderer in turn.
+constexpr std::size_t kAhead = 8;
+
+[[gnu::always_inline]] inline void prefetchAhead(const Renderer* const* list, std::size_t i,
+                                                 std::size_t count) {
+    if (i + kAhead < count) prefetch(list[i + kAhead], sizeof(Renderer) + 64);
+    if (i + kAhead / 2 < count) prefetch(&list[i + kAhead / 2]->object(), sizeof(SceneObject));
+}
+
+// The world bounding sphere of a local one under `world`: the same figures whether the pose is
+// at rest (gathered once) or blended (placed at each build).
 void placeSphere(const Mat4& world, glm::vec3& centre, float& radius) {
     centre = glm::vec3(world * glm::vec4(centre, 1.0f));
     const float scale =
@@ -38,13 +50,8 @@ void RenderSystem::frameEnd(World&) {
     // One pass: each renderer is read while its pose is still in the cache.
     const std::vector<Renderer*>& live = Renderer::liveRenderers();
     entries_.resize(live.size());
-    // The renderers lie apart in memory and the game frame has pushed them out of the cache:
-    // asking for a few ahead keeps this loop from waiting on each one in turn.
-    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < live.size(); ++i) {
-        if (i + kAhead < live.size()) prefetch(live[i + kAhead], sizeof(Renderer) + 64);
-        if (i + kAhead / 2 < live.size())
-            prefetch(&live[i + kAhead / 2]->object(), sizeof(SceneObject));
+        prefetchAhead(live.data(), i, live.size());
         live[i]->pose_.advance(live[i]->object());
         entries_[i] = entryOf(*live[i]);
     }
@@ -153,12 +160,23 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
     frustums_.clear();
     for (const FrameCamera& fc : frame.cameras) frustums_.push_back(frustumOf(fc, env.fog));
     if (!followsFrames_ || !gathered_ || gatheredAt_ != Renderer::liveChanges()) gather();
-    for (const Entry& e : entries_) {
+    // First what may be drawn from the entries alone, then only those renderers are read.
+    candidates_.clear();
+    candidateRenderers_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.kind != Entry::Kind::AtRest || seen(e.centre, e.radius, e.layerBit, e.fogHides)) {
+            candidates_.push_back(static_cast<std::uint32_t>(i));
+            candidateRenderers_.push_back(e.renderer);
+        }
+    }
+    for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        prefetchAhead(candidateRenderers_.data(), k, candidates_.size());
+        const Entry& e = entries_[candidates_[k]];
         const Renderer* r = e.renderer;
         switch (e.kind) {
             case Entry::Kind::AtRest:
-                if (seen(e.centre, e.radius, e.layerBit, e.fogHides))
-                    r->submit(frame, r->pose_.at(alpha));
+                r->submit(frame, r->pose_.at(alpha));
                 break;
             case Entry::Kind::Moving: {
                 const Mat4 world = r->pose_.at(alpha);

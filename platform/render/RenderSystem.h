@@ -55,6 +55,8 @@ class RenderSystem : public Subsystem {
 
     mutable std::vector<Frustum> frustums_;  // scratch, reused every frame
     mutable std::vector<Entry> entries_;
+    mutable std::vector<std::uint32_t> candidates_;            // scratch: entries that may be drawn
+    mutable std::vector<const Renderer*> candidateRenderers_;  // and their renderers
     mutable std::uint64_t gatheredAt_ = 0;  // Renderer::liveChanges() when entries_ were made
     mutable bool gathered_ = false;
     bool followsFrames_ = false;  // frameEnd has run: entries_ are kept up by the game frames
