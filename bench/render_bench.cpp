@@ -6,6 +6,8 @@
 // under the seed-7 autoplay, one game frame stepped (untimed) before each build as in a window
 // run. Counters: items per frame, live renderers, allocations per build; the frame's digest goes to
 // stderr, so two builds of the code can be checked to hand the device the same items, bit for bit.
+// cold:1 also sweeps the caches (untimed) before each build, as a window's software rasteriser
+// does between two builds: that is where reading scattered renderers costs.
 //   build/dev/render_bench --benchmark_filter=Build
 //   xvfb-run -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 build/render_bench
 //   --screenshot=FILE  also writes the last frame as a PNG (of the last variant run)
@@ -298,9 +300,13 @@ void BM_BuildGamePlayFrame(benchmark::State& state) {
     render.build(frame, 0.5f);  // grows the frame's arrays
     std::uint64_t digest = 1469598103934665603ull;
     long long items = 0, allocations = 0;
+    // Larger than every cache of the machines this runs on.
+    std::vector<unsigned char> sweep(state.range(0) != 0 ? 64u << 20 : 0);
     for (auto _ : state) {
         state.PauseTiming();
         game.world.step();
+        std::memset(sweep.data(), static_cast<int>(items & 0xFF), sweep.size());
+        benchmark::DoNotOptimize(sweep.data());
         const long long before = g_allocations.load();
         state.ResumeTiming();
         render.build(frame, 0.5f);
@@ -319,7 +325,16 @@ void BM_BuildGamePlayFrame(benchmark::State& state) {
                  static_cast<unsigned long long>(digest));
 }
 // A fixed count, so every run builds the same frames and the digests compare.
-BENCHMARK(BM_BuildGamePlayFrame)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildGamePlayFrame)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildGamePlayFrame)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
