@@ -2,20 +2,32 @@
 // a fogged road, ~300 boxes and cylinders in 6 materials, 50 blended quads, a 3D text, a
 // particle batch and a GUI texture + text. Counters: ms per frame and draw calls per frame.
 // Compare with /work/shared/tools/glfloor/measure.sh (clear floor and a plain 300-box program).
+// BM_BuildGamePlayFrame (headless, no window needed): RenderSystem::build of the GamePlay scene
+// under the seed-7 autoplay, one game frame stepped (untimed) before each build as in a window
+// run. Counters: items per frame, live renderers, allocations per build; the frame's digest goes to
+// stderr, so two builds of the code can be checked to hand the device the same items, bit for bit.
+// cold:1 also sweeps the caches (untimed) before each build, as a window's software rasteriser
+// does between two builds: that is where reading scattered renderers costs.
+//   build/dev/render_bench --benchmark_filter=Build
 //   xvfb-run -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 build/render_bench
 //   --screenshot=FILE  also writes the last frame as a PNG (of the last variant run)
 //   IR_SKIP=particles,panes,objects,ground,road,text,gui,guitex,guibox,guitext leaves parts out,
 //   for cost breakdowns.
+#include "bench/AllocationCounter.h"
+#include "bench/HeadlessGame.h"
 #include "platform/backends/gl/GlRenderDevice.h"
 #include "platform/backends/sdl/Window.h"
 #include "platform/render/CameraMath.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Shapes.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,6 +251,90 @@ BENCHMARK(BM_RenderFrame)
     ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// FNV-1a over what the device is handed for each item: names stand for the mesh and material
+// (their addresses change from run to run), the rest is taken byte for byte.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(p)[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) { bytes(s.data(), s.size() + 1); }
+};
+
+std::uint64_t digestOf(const ir::RenderFrame& f) {
+    Digest d;
+    for (const ir::FrameCamera& c : f.cameras) {
+        d.value(c.view);
+        d.value(c.projection);
+    }
+    for (const ir::DrawItem& i : f.items) {
+        d.text(i.mesh->name());
+        d.text(i.material->name());
+        d.value(i.world);
+        d.value(i.layerBit);
+        d.value(i.hasColor);
+        if (i.hasColor) d.value(i.color);
+    }
+    for (const ir::ParticleBatch& b : f.particleBatches) d.value(b.count);
+    for (const ir::TextItem& t : f.texts) d.value(t.world);
+    return d.h;
+}
+
+void BM_BuildGamePlayFrame(benchmark::State& state) {
+    constexpr int kWarmFrames = 900;
+    ir::bench::HeadlessGame game(7, 0.02f);
+    ir::RenderSystem render;
+    game.world.addSubsystem(&render);
+    game.load("render_bench");
+    ir::App::setScreenSize(320, 180);  // the window of the measured window runs
+    game.world.run(kWarmFrames);
+    ir::RenderFrame frame;
+    render.build(frame, 0.5f);  // grows the frame's arrays
+    std::uint64_t digest = 1469598103934665603ull;
+    long long items = 0, allocations = 0;
+    // Larger than every cache of the machines this runs on.
+    std::vector<unsigned char> sweep(state.range(0) != 0 ? 64u << 20 : 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.world.step();
+        std::memset(sweep.data(), static_cast<int>(items & 0xFF), sweep.size());
+        benchmark::DoNotOptimize(sweep.data());
+        const long long before = g_allocations.load();
+        state.ResumeTiming();
+        render.build(frame, 0.5f);
+        state.PauseTiming();
+        allocations += g_allocations.load() - before;
+        items += static_cast<long long>(frame.items.size());
+        digest = digest * 31 + digestOf(frame);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["items"] = static_cast<double>(items) / n;
+    state.counters["renderers"] = static_cast<double>(ir::Renderer::liveRenderers().size());
+    state.counters["allocs_per_build"] = static_cast<double>(allocations) / n;
+    std::fprintf(stderr, "BM_BuildGamePlayFrame: %lld builds, frame digest %016llx\n",
+                 static_cast<long long>(state.iterations()),
+                 static_cast<unsigned long long>(digest));
+}
+// A fixed count, so every run builds the same frames and the digests compare.
+BENCHMARK(BM_BuildGamePlayFrame)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildGamePlayFrame)
+    ->ArgName("cold")
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

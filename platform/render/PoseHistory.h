@@ -17,6 +17,8 @@ class PoseHistory {
     void advance(const SceneObject& o);
     // The pose `alpha` of the way from the previous game frame to the current one.
     Mat4 at(float alpha) const;
+    // The same pose at every alpha (it did not move in the last game frame, or jumped).
+    bool still() const { return isStill_; }
 
   private:
     struct Pose {

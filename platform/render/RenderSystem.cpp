@@ -12,13 +12,94 @@
 
 namespace ir {
 
+namespace {
+// Brings `size` bytes at `p` towards the cache ahead of use. Forced inline: a prefetch has no
+// effect the compiler can see, so a call of a function made only of them is dropped as dead.
+[[gnu::always_inline]] inline void prefetch(const void* p, std::size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(c + at);
+}
+
+// Loops over renderers, which lie apart in memory and have been pushed out of the cache by
+// everything else a frame does, ask for the renderer this many places on and, once that has
+// arrived, for its object: they do not wait on each renderer in turn.
+constexpr std::size_t kAhead = 8;
+
+[[gnu::always_inline]] inline void prefetchAhead(const Renderer* const* list, std::size_t i,
+                                                 std::size_t count) {
+    if (i + kAhead < count) prefetch(list[i + kAhead], sizeof(Renderer) + 64);
+    if (i + kAhead / 2 < count) prefetch(&list[i + kAhead / 2]->object(), sizeof(SceneObject));
+}
+
+// The world bounding sphere of a local one under `world`: the same figures whether the pose is
+// at rest (gathered once) or blended (placed at each build).
+void placeSphere(const Mat4& world, glm::vec3& centre, float& radius) {
+    centre = glm::vec3(world * glm::vec4(centre, 1.0f));
+    const float scale =
+        std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                  glm::length(glm::vec3(world[2]))});
+    radius *= scale;
+}
+}  // namespace
+
 void RenderSystem::guiBegin(World&) {
     Gui::beginFrame();
 }
 
 void RenderSystem::frameEnd(World&) {
-    for (Renderer* r : Renderer::liveRenderers()) r->pose_.advance(r->object());
+    // One pass: each renderer is read while its pose is still in the cache.
+    const std::vector<Renderer*>& live = Renderer::liveRenderers();
+    entries_.resize(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        prefetchAhead(live.data(), i, live.size());
+        live[i]->pose_.advance(live[i]->object());
+        entries_[i] = entryOf(*live[i]);
+    }
     for (Camera* c : Camera::allCameras()) c->pose_.advance(c->object());
+    gatheredAt_ = Renderer::liveChanges();
+    gathered_ = true;
+    followsFrames_ = true;
+}
+
+void RenderSystem::gather() const {
+    const std::vector<Renderer*>& live = Renderer::liveRenderers();
+    entries_.resize(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) entries_[i] = entryOf(*live[i]);
+    gatheredAt_ = Renderer::liveChanges();
+    gathered_ = true;
+}
+
+RenderSystem::Entry RenderSystem::entryOf(const Renderer& r) {
+    Entry e;
+    e.renderer = &r;
+    e.layerBit = 1u << (r.object().layer() & 31);
+    e.fogHides = false;
+    const Bounds local = r.localBounds();
+    if (local.empty()) {
+        e.kind = Entry::Kind::Unbounded;
+        return e;
+    }
+    const Material* m = r.drawnMaterial();
+    e.fogHides =
+        m && !m->isTransparent() && m->shader().fog && m->shader().blend == BlendMode::Opaque;
+    e.centre = local.center();
+    e.radius = glm::length(local.extents());
+    if (r.pose_.still()) {
+        e.kind = Entry::Kind::AtRest;
+        placeSphere(r.pose_.at(1.0f), e.centre, e.radius);
+    } else {
+        e.kind = Entry::Kind::Moving;
+    }
+    return e;
+}
+
+bool RenderSystem::seen(glm::vec3 centre, float radius, std::uint32_t layerBit,
+                        bool fogHides) const {
+    for (const Frustum& f : frustums_)
+        if ((f.layers & layerBit) && f.contains(centre, radius) &&
+            (!fogHides || glm::length(centre - f.eye) - radius < f.fogHides))
+            return true;
+    return false;
 }
 
 bool RenderSystem::Frustum::contains(glm::vec3 centre, float radius) const {
@@ -78,29 +159,37 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
     // road block's far half (most of GamePlay's scenery) lies out there.
     frustums_.clear();
     for (const FrameCamera& fc : frame.cameras) frustums_.push_back(frustumOf(fc, env.fog));
-    for (const Renderer* r : Renderer::liveRenderers()) {
-        Mat4 world = r->pose_.at(alpha);
-        Bounds local = r->localBounds();
-        if (!local.empty()) {
-            glm::vec3 centre = glm::vec3(world * glm::vec4(local.center(), 1.0f));
-            float scale =
-                std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                          glm::length(glm::vec3(world[2]))});
-            float radius = glm::length(local.extents()) * scale;
-            std::uint32_t bit = 1u << (r->object().layer() & 31);
-            const Material* m = r->drawnMaterial();
-            const bool fogHides = m && !m->isTransparent() && m->shader().fog &&
-                                  m->shader().blend == BlendMode::Opaque;
-            bool seen = false;
-            for (const Frustum& f : frustums_)
-                if ((f.layers & bit) && f.contains(centre, radius) &&
-                    (!fogHides || glm::length(centre - f.eye) - radius < f.fogHides)) {
-                    seen = true;
-                    break;
-                }
-            if (!seen) continue;
+    if (!followsFrames_ || !gathered_ || gatheredAt_ != Renderer::liveChanges()) gather();
+    // First what may be drawn from the entries alone, then only those renderers are read.
+    candidates_.clear();
+    candidateRenderers_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.kind != Entry::Kind::AtRest || seen(e.centre, e.radius, e.layerBit, e.fogHides)) {
+            candidates_.push_back(static_cast<std::uint32_t>(i));
+            candidateRenderers_.push_back(e.renderer);
         }
-        r->submit(frame, world);
+    }
+    for (std::size_t k = 0; k < candidates_.size(); ++k) {
+        prefetchAhead(candidateRenderers_.data(), k, candidates_.size());
+        const Entry& e = entries_[candidates_[k]];
+        const Renderer* r = e.renderer;
+        switch (e.kind) {
+            case Entry::Kind::AtRest:
+                r->submit(frame, r->pose_.at(alpha));
+                break;
+            case Entry::Kind::Moving: {
+                const Mat4 world = r->pose_.at(alpha);
+                glm::vec3 centre = e.centre;
+                float radius = e.radius;
+                placeSphere(world, centre, radius);
+                if (seen(centre, radius, e.layerBit, e.fogHides)) r->submit(frame, world);
+                break;
+            }
+            case Entry::Kind::Unbounded:
+                r->submit(frame, r->pose_.at(alpha));
+                break;
+        }
     }
 
     const RenderFrame& gui = Gui::recorded();

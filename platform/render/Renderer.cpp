@@ -10,17 +10,27 @@ IR_COMPONENT(Renderer) {
     c.field("material", &Renderer::sharedMaterial_);
 }
 
+namespace {
+std::uint64_t g_liveChanges = 0;
+}  // namespace
+
 const std::vector<Renderer*>& Renderer::liveRenderers() {
     return LiveList<Renderer>::all();
 }
 
+std::uint64_t Renderer::liveChanges() {
+    return g_liveChanges;
+}
+
 void Renderer::onActivated() {
     LiveList<Renderer>::add(this);
+    ++g_liveChanges;
     pose_.snap(object());
 }
 
 void Renderer::onDeactivated() {
     LiveList<Renderer>::remove(this);
+    ++g_liveChanges;
 }
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {

@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything drawn in the world: an enabled flag (the component's), a shared
 // material or a per-renderer copy of it, and world bounds. Subclasses add what they draw.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ class Renderer : public Component {
     void onDeactivated();
 
     static const std::vector<Renderer*>& liveRenderers();
+    // Counts every time a renderer became live or stopped being: lists made from
+    // liveRenderers() are stale when it moved.
+    static std::uint64_t liveChanges();
 
   protected:
     std::shared_ptr<Material> sharedMaterial_;

@@ -256,5 +256,74 @@ objects:
     }
 }
 
+// Attached to the world, culling reads what each game frame left: a renderer that moves, whose
+// mesh grows (replaced or edited in place) or changes layer is drawn or left out from the next
+// game frame on; one switched off is gone at once.
+TEST_F(RenderComponentsTest, CullingFollowsWhatEachGameFrameChanged) {
+    loadText(R"(
+objects:
+  - name: Main Camera
+    tag: MainCamera
+    components: [{Camera: {farClipPlane: 100, cullingMask: 1}}]
+  - name: a
+    position: [0, 0, 20]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: b
+    position: [0, 0, 10]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+  - name: c
+    position: [0, 0, -5]
+    components: [{MeshRenderer: {mesh: {primitive: box}, material: "materials/red"}}]
+)");
+    RenderSystem rs;
+    world.addSubsystem(&rs);
+    RenderFrame frame;
+    auto* a = world.find("a");
+    auto* b = world.find("b")->getComponent<MeshRenderer>();
+    auto* c = world.find("c")->getComponent<MeshRenderer>();
+    const auto drawn = [&](float alpha) {
+        rs.build(frame, alpha);
+        std::vector<float> zs;
+        for (const DrawItem& d : frame.items) zs.push_back(d.world[3].z);
+        return zs;
+    };
+    using Zs = std::vector<float>;
+    world.step();
+    EXPECT_EQ(drawn(1.0f), (Zs{20, 10}));
+
+    a->setPosition({0, 0, -1});  // behind the camera, blended from in front of it
+    world.step();
+    EXPECT_EQ(drawn(0.0f), (Zs{20, 10}));
+    EXPECT_EQ(drawn(1.0f), (Zs{10}));
+    world.step();  // at rest behind
+    EXPECT_EQ(drawn(0.0f), (Zs{10}));
+    a->setPosition({0, 0, 20});
+    world.step();
+    world.step();
+    EXPECT_EQ(drawn(0.5f), (Zs{20, 10}));
+
+    // c's own mesh, still behind the camera; then grown in place until it reaches into view.
+    auto own = std::make_shared<Mesh>(*c->mesh);
+    c->mesh = own;
+    world.step();
+    EXPECT_EQ(drawn(1.0f), (Zs{20, 10}));
+    for (glm::vec3& p : own->editPositions()) p *= 20.0f;
+    world.step();
+    EXPECT_EQ(drawn(1.0f), (Zs{20, 10, -5}));
+    c->mesh = std::make_shared<Mesh>();  // nothing to bound: handed on, draws nothing
+    world.step();
+    EXPECT_EQ(drawn(1.0f), (Zs{20, 10, -5}));
+
+    a->setLayer(5);  // a layer the camera leaves out
+    world.step();
+    EXPECT_EQ(drawn(1.0f), (Zs{10, -5}));
+
+    b->setEnabled(false);
+    EXPECT_EQ(drawn(1.0f), (Zs{-5}));
+    b->setEnabled(true);
+    EXPECT_EQ(drawn(1.0f), (Zs{-5, 10}));  // live again: at the end of the list
+    world.removeSubsystem(&rs);
+}
+
 }  // namespace
 }  // namespace ir::test
