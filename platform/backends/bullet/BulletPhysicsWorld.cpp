@@ -101,6 +101,82 @@ const BodyEntry* bodyOfNode(const btCollisionObject& o) {
 
 }  // namespace
 
+// --- continuous bodies' sweeps ---
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    skipClearSweeps(timeStep);
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    restoreSweeps();
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // The broadphase does not change while Bullet integrates, so every body's answer can be
+    // taken before it starts.
+    skipClearSweeps(timeStep);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    restoreSweeps();
+}
+
+void DynamicsWorld::skipClearSweeps(btScalar timeStep) {
+    skipped_.clear();
+    if (!getDispatchInfo().m_useContinuous) return;
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const btScalar threshold = body.getCcdMotionThreshold();
+        // The bodies Bullet would sweep, by its own test.
+        if (threshold == 0 || !body.isActive() || body.isStaticOrKinematicObject() ||
+            !body.getCollisionShape()->isConvex() || !body.getBroadphaseHandle())
+            continue;
+        body.predictIntegratedTransform(timeStep, predicted);
+        const btVector3& to = predicted.getOrigin();
+        if (!(body.getCcdSquareMotionThreshold() <
+              (to - body.getWorldTransform().getOrigin()).length2()))
+            continue;
+        if (pathMeetsSomething(body, to)) continue;
+        skipped_.emplace_back(&body, threshold);
+        body.setCcdMotionThreshold(0);
+    }
+}
+
+void DynamicsWorld::restoreSweeps() {
+    for (auto& [body, threshold] : skipped_) body->setCcdMotionThreshold(threshold);
+    skipped_.clear();
+}
+
+bool DynamicsWorld::pathMeetsSomething(btRigidBody& body, const btVector3& to) const {
+    // Any collider the sweep's own filter lets through (not itself, the filter groups, both
+    // with a contact response) whose box meets the path's: a looser test than the sweep's.
+    struct Finder final : btBroadphaseAabbCallback {
+        const btCollisionObject* me;
+        const btBroadphaseProxy* mine;
+        btDispatcher* dispatcher;
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (found || proxy->m_clientObject == me) return true;
+            if (!(proxy->m_collisionFilterGroup & mine->m_collisionFilterMask) ||
+                !(mine->m_collisionFilterGroup & proxy->m_collisionFilterMask))
+                return true;
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (dispatcher->needsResponse(me, other)) found = true;
+            return true;
+        }
+    } finder;
+    finder.me = &body;
+    finder.mine = body.getBroadphaseHandle();
+    finder.dispatcher = m_dispatcher1;
+    // The swept sphere's reach past its path, with room to spare for margins and rounding.
+    const btScalar reach = body.getCcdSweptSphereRadius() * 1.1f + 0.05f;
+    const btVector3& from = body.getWorldTransform().getOrigin();
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= btVector3(reach, reach, reach);
+    high += btVector3(reach, reach, reach);
+    m_broadphasePairCache->aabbTest(low, high, finder);
+    return finder.found;
+}
+
 // --- construction ---
 
 BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {

@@ -28,10 +28,31 @@ struct BodyEntry;
 
 // Bullet's world, able to drop the predictive contacts of continuous bodies between steps. Those
 // outlive the step that made them, and one may name an object that has left the world since.
+//
+// Bullet sweeps every fast continuous body twice a step (for its predictive contact, then to
+// stop it where it hits), each sweep a walk of the broadphase and a convex cast against what
+// it hands over. Most rounds fly through open air, so before each pass a cheaper question is
+// asked: does any collider the sweep could stop at lie within the box around its path? Where
+// none does, the body sits that pass out, which changes nothing: Bullet's sweep would have
+// found no hit (its candidates are a subset of those boxes) and moved the body as it does
+// without one.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void dropPredictiveContacts() { releasePredictiveContacts(); }
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    // Sets aside the motion threshold of the continuous bodies whose sweep this step would meet
+    // nothing; restoreSweeps() gives it back.
+    void skipClearSweeps(btScalar timeStep);
+    void restoreSweeps();
+    bool pathMeetsSomething(btRigidBody& body, const btVector3& to) const;
+
+    std::vector<std::pair<btRigidBody*, btScalar>> skipped_;
 };
 
 // Read from btCollisionObject::getUserIndex() to tell what the user pointer holds.
