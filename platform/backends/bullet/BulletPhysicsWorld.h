@@ -291,6 +291,9 @@ class BulletPhysicsWorld final : public PhysicsWorld {
         btVector3 low, high;  // as the broadphase holds them this step
     };
     std::vector<TriggerBounds> triggerBounds_;
+    // This step's touches between a body part and a trigger, each pair in address order, sorted:
+    // a sweep need not look for a touch the step has already found.
+    std::vector<std::pair<const ColliderEntry*, const ColliderEntry*>> touchingTriggers_;
     std::vector<ContactPair> current_;
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
