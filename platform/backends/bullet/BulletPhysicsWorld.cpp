@@ -120,7 +120,6 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
 void DynamicsWorld::skipClearSweeps(btScalar timeStep) {
     skipped_.clear();
     if (!getDispatchInfo().m_useContinuous) return;
-    btTransform predicted;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
         const btScalar threshold = body.getCcdMotionThreshold();
@@ -128,8 +127,9 @@ void DynamicsWorld::skipClearSweeps(btScalar timeStep) {
         if (threshold == 0 || !body.isActive() || body.isStaticOrKinematicObject() ||
             !body.getCollisionShape()->isConvex() || !body.getBroadphaseHandle())
             continue;
-        body.predictIntegratedTransform(timeStep, predicted);
-        const btVector3& to = predicted.getOrigin();
+        // The origin of Bullet's predicted transform; its turn does not move the sweep.
+        const btVector3 to =
+            body.getWorldTransform().getOrigin() + body.getLinearVelocity() * timeStep;
         if (!(body.getCcdSquareMotionThreshold() <
               (to - body.getWorldTransform().getOrigin()).length2()))
             continue;
