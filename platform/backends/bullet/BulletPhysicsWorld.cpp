@@ -94,6 +94,20 @@ class OverlapFilter final : public btOverlapFilterCallback {
     const BulletPhysicsWorld& owner_;
 };
 
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->getUserIndex() == kSoloNode) {
+        auto* e = static_cast<const ColliderEntry*>(a->getUserPointer());
+        if (e->owner->deepInTrigger(pair, *a, *b)) return;
+    } else if (b->getUserIndex() == kSoloNode) {
+        auto* e = static_cast<const ColliderEntry*>(b->getUserPointer());
+        if (e->owner->deepInTrigger(pair, *b, *a)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 const BodyEntry* bodyOfNode(const btCollisionObject& o) {
     if (o.getUserIndex() == kBodyNode) return static_cast<const BodyEntry*>(o.getUserPointer());
     return static_cast<const ColliderEntry*>(o.getUserPointer())->body;
@@ -192,6 +206,7 @@ BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(nearCallback);
     gCompoundChildShapePairCallback = childShapesMayTouch;
     gCompoundCompoundChildShapePairCallback = childShapesMayTouch;
     host_.addSubsystem(this);
@@ -715,6 +730,36 @@ ColliderEntry* BulletPhysicsWorld::entryAt(const btCollisionObject& object, int 
         }
     }
     return best;
+}
+
+bool BulletPhysicsWorld::deepInTrigger(btBroadphasePair& pair, const btCollisionObject& zone,
+                                       const btCollisionObject& other) {
+    const auto& t = *static_cast<const ColliderEntry*>(zone.getUserPointer());
+    if (!t.trigger || zone.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        other.getUserIndex() != kBodyNode || !pair.m_algorithm)
+        return false;
+    const auto& b = *static_cast<const BodyEntry*>(other.getUserPointer());
+    // Rounds only: their next step moves them far past the contact's points, so the points a
+    // refresh would drop are those it drops anyway.
+    if (!b.dynamic() || b.ccdRadius <= 0 || b.parts.size() != 1) return false;
+    const btScalar stride = b.body->getLinearVelocity().length2() * stepSeconds_ * stepSeconds_;
+    if (!(stride > b.body->getCcdSquareMotionThreshold())) return false;
+    manifoldScratch_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifoldScratch_);
+    bool touching = false;
+    for (int i = 0; i < manifoldScratch_.size() && !touching; ++i)
+        for (int k = 0; k < manifoldScratch_[i]->getNumContacts() && !touching; ++k)
+            touching = manifoldScratch_[i]->getContactPoint(k).getDistance() <= 0;
+    if (!touching) return false;
+    const btVector3 half =
+        static_cast<const btBoxShape*>(zone.getCollisionShape())->getHalfExtentsWithMargin() -
+        btVector3(0.05f, 0.05f, 0.05f);
+    btVector3 low, high;
+    other.getCollisionShape()->getAabb(
+        zone.getWorldTransform().inverse() * other.getWorldTransform(), low, high);
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(low[axis] > -half[axis] && high[axis] < half[axis])) return false;
+    return true;
 }
 
 // --- the step ---

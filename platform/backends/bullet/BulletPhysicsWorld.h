@@ -216,6 +216,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     bool nodesMayTouch(const btCollisionObject& a, const btCollisionObject& b) const;
     ColliderEntry* entryAt(const btCollisionObject& object, int childIndex,
                            const btVector3& localPoint) const;
+    // For the near callback: a fast round already touching a box trigger and wholly inside it
+    // (its box, margins included, clear of the trigger's faces), so that the pair's contact,
+    // which only ever says "touching", need not be worked out again this step.
+    bool deepInTrigger(btBroadphasePair& pair, const btCollisionObject& a,
+                       const btCollisionObject& b);
 
   private:
     // Structural changes.
@@ -298,6 +303,7 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
     std::vector<ContactEvent> events_;
+    btManifoldArray manifoldScratch_;
     Collision scratch_;
 };
 

@@ -156,6 +156,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShotPathTest,
                                            PathCase{"MovedBesideThePathInFlight", 3, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A round inside a long zone (a weapon's range) keeps touching it for as long as it is inside,
+// however little of the contact is worked out again, and leaves it once.
+TEST_F(ContactsTest, AFastShotThroughALongZoneEntersOnceAndLeavesOnce) {
+    SceneObject* zone = box("zone", {0, 0, 0}, {200, 10, 10});
+    zone->getComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* shot = ball("shot", {-120, 0, 0}, 0.1f, 0.05f);
+    body(shot)->useGravity = false;
+    body(shot)->collisionDetection = CollisionDetection::Continuous;
+    body(shot)->setVelocity({500, 0, 0});
+    probe(shot, "shot");
+    for (int step = 1; step <= 30; ++step) {
+        steps(1);
+        const float x = shot->position().x;
+        SCOPED_TRACE("at x = " + std::to_string(x));
+        if (x > -99 && x < 99) {
+            EXPECT_EQ(contactLog(), (Log{"shot:enter:zone"}));
+        }
+    }
+    EXPECT_EQ(contactLog(), (Log{"shot:enter:zone", "shot:exit:zone"}));
+}
+
 TEST_F(ContactsTest, ObjectDeactivatedDuringDeliveryGetsNoMoreContacts) {
     box("blockA", {-1, 0, 0}, {2, 1, 4});
     box("blockB", {1, 0, 0}, {2, 1, 4});
