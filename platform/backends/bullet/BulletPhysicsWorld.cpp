@@ -557,6 +557,12 @@ void BulletPhysicsWorld::applyBodySettings(BodyEntry& b) {
         unfrozen(b.constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
     body.setLinearFactor(linear);
     body.setAngularFactor(angular);
+    // A body that cannot turn never spins, and the solver's gyroscopic term of a body at rest
+    // is nothing: every round would otherwise pay for working it out each step.
+    if (angular.isZero())
+        body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     // A frozen axis stops at once, not just stops accelerating.
     body.setLinearVelocity(body.getLinearVelocity() * linear);
     body.setAngularVelocity(body.getAngularVelocity() * angular);
