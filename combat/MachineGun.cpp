@@ -313,7 +313,7 @@ bool MachineGun::fireOneRound() {
             } else if (!warnedNoBody_) {
                 warnedNoBody_ = true;
                 log::error("MachineGun on \"" + object().name() + "\": projectile \"" +
-                           bullet.path + "\" has no Rigidbody");
+                           std::string(bullet.path) + "\" has no Rigidbody");
             }
         }
         vBulletPosition.z -= kPlayerSpacing;
@@ -345,7 +345,7 @@ bool MachineGun::fireOneRound() {
             } else if (!warnedNoBody_) {
                 warnedNoBody_ = true;
                 log::error("MachineGun on \"" + object().name() + "\": projectile \"" +
-                           bullet.path + "\" has no Rigidbody");
+                           std::string(bullet.path) + "\" has no Rigidbody");
             }
         }
         vBulletPosition.z += kEnemyStep;

@@ -18,6 +18,13 @@ namespace ir {
 
 IR_COMPONENT(createtrack) {
     c.field("weaponsCollectibles", &createtrack::weaponsCollectibles);
+    c.field("lowDiffMarker", &createtrack::lowDiffMarker).pooled(1);
+    c.field("midDiffMarker", &createtrack::midDiffMarker).pooled(1);
+    c.field("highDiffMarker", &createtrack::highDiffMarker).pooled(1);
+    // A pickup is placed 1500 units ahead every 17 or 25 s: two of a kind can be on the road.
+    c.field("bulletPickup", &createtrack::bulletPickup).pooled(2);
+    c.field("rocketPickup", &createtrack::rocketPickup).pooled(2);
+    c.field("missilePickup", &createtrack::missilePickup).pooled(2);
     c.field("AddPointsCollectDist", &createtrack::AddPointsCollectDist);
     c.field("AddWeaponsCollectDist", &createtrack::AddWeaponsCollectDist);
     c.field("roadBoundary", &createtrack::roadBoundary);
@@ -226,20 +233,20 @@ void createtrack::AddPointsCollectibles() {
 
 void createtrack::AddWeaponsCollectiblePrimary() {
     if (halted() || weaponsCollectibles.empty()) return;
-    dropAmmunition(Weapon_Primary, addAmmoCollectiblePrimaryAfter, weaponsCollectibles[0]);
+    dropAmmunition(Weapon_Primary, addAmmoCollectiblePrimaryAfter, 0);
 }
 
 void createtrack::AddWeaponsCollectibleSecondary() {
     // A vehicle with one pickup name has no secondary weapon to feed.
     if (halted() || !Weapon_Secondary || weaponsCollectibles.size() < 2) return;
-    dropAmmunition(Weapon_Secondary, addAmmoCollectibleSecondaryAfter, weaponsCollectibles[1]);
+    dropAmmunition(Weapon_Secondary, addAmmoCollectibleSecondaryAfter, 1);
 }
 
-void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup) {
+void createtrack::dropAmmunition(const ObjectRef& weapon, int below, std::size_t pickup) {
     SceneObject* holder = weapon.get();
     const Armament* gun = holder ? holder->getComponent<Armament>() : nullptr;
     if (!gun) {
-        log::error("createtrack: no weapon to drop \"" + pickup + "\" for");
+        log::error("createtrack: no weapon to drop \"" + weaponsCollectibles[pickup] + "\" for");
         return;
     }
     if (gun->roundsLeft() >= below) return;
@@ -247,8 +254,19 @@ void createtrack::dropAmmunition(const ObjectRef& weapon, int below, const std::
     if (!cam) return;
     const float x = rng_.range(-roadBoundary, roadBoundary);
     const float z = cam->object().position().z - static_cast<float>(AddWeaponsCollectDist);
-    if (world().instantiate("prefabs/power/" + pickup, {pickupLane(x, z), 0, z}, kNoRotation))
+    if (world().instantiate(pickupPath(pickup), {pickupLane(x, z), 0, z}, kNoRotation))
         ++RunState::current().pickupsPlaced;
+}
+
+const std::string& createtrack::pickupPath(std::size_t pickup) {
+    static constexpr std::string_view kFolder = "prefabs/power/";
+    if (pickupPaths_.size() < weaponsCollectibles.size())
+        pickupPaths_.resize(weaponsCollectibles.size());
+    std::string& path = pickupPaths_[pickup];
+    const std::string& name = weaponsCollectibles[pickup];
+    if (path.size() != kFolder.size() + name.size() || !path.ends_with(name))
+        path = std::string(kFolder) + name;
+    return path;
 }
 
 void createtrack::setDifficulty(const std::string& difficulty) {
@@ -268,19 +286,19 @@ void createtrack::setDifficulty(const std::string& difficulty) {
 void createtrack::ChangeDifficulty(const std::string& difficulty) {
     // Reaching a phase's marker starts that phase and places the marker of the one after it.
     const char* phase = nullptr;
-    const char* marker = nullptr;
+    const ResourcePath* marker = nullptr;
     int ahead = 0;
     if (difficulty == "mid") {
         phase = "low";
-        marker = "prefabs/obstacles/middiff";
+        marker = &midDiffMarker;
         ahead = lowDiffDist;
     } else if (difficulty == "high") {
         phase = "mid";
-        marker = "prefabs/obstacles/highdiff";
+        marker = &highDiffMarker;
         ahead = midDiffDist;
     } else if (difficulty == "low") {
         phase = "high";
-        marker = "prefabs/obstacles/lowdiff";
+        marker = &lowDiffMarker;
         ahead = highDiffDist;
     } else {
         return;
@@ -288,11 +306,11 @@ void createtrack::ChangeDifficulty(const std::string& difficulty) {
     setDifficulty(phase);
     const Camera* cam = Camera::main();
     if (!cam) {
-        log::error(std::string("createtrack: no main camera to place \"") + marker + "\" by");
+        log::error("createtrack: no main camera to place \"" + std::string(marker->path) + "\" by");
         return;
     }
     const float z = cam->object().position().z - static_cast<float>(ahead);
-    world().instantiate(marker, {0, 0, z}, kNoRotation);
+    world().instantiate(marker->path, {0, 0, z}, kNoRotation);
 }
 
 }  // namespace ir

@@ -10,6 +10,7 @@
 
 #include "core/GameObjectPool.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/FieldCodec.h"
 #include "platform/runtime/Random.h"
 
 namespace ir {
@@ -29,7 +30,16 @@ class createtrack : public Component {
     static constexpr float kDefaultHalfWidth = 1.7f;  // the widest vehicle's, without a collider
 
     std::vector<std::string> weaponsCollectibles;  // pickup template names for the vehicle
-    int AddPointsCollectDist = 510;                // cash this far ahead of the main camera
+    // What it creates from templates during a run, pooled when the scene loads so that none is
+    // read and built while the run plays: the phase markers and the ammunition pickups (the
+    // templates under prefabs/power/ that `weaponsCollectibles` may name).
+    ResourcePath lowDiffMarker{"prefabs/obstacles/lowdiff"};
+    ResourcePath midDiffMarker{"prefabs/obstacles/middiff"};
+    ResourcePath highDiffMarker{"prefabs/obstacles/highdiff"};
+    ResourcePath bulletPickup{"prefabs/power/ammo_bullet_SG"};
+    ResourcePath rocketPickup{"prefabs/power/ammo_rocket"};
+    ResourcePath missilePickup{"prefabs/power/ammo_missile"};
+    int AddPointsCollectDist = 510;  // cash this far ahead of the main camera
     int AddWeaponsCollectDist = 1500;
     int countObstacles = 0;  // obstacles since the last enemy vehicle
     float roadBoundary = 6.5f;
@@ -76,7 +86,8 @@ class createtrack : public Component {
   private:
     bool halted() const;  // paused or over: every timer returns at once
     // Creates the pickup template far ahead when the weapon has fewer rounds than `below`.
-    void dropAmmunition(const ObjectRef& weapon, int below, const std::string& pickup);
+    // `pickup` is the index into weaponsCollectibles.
+    void dropAmmunition(const ObjectRef& weapon, int below, std::size_t pickup);
     std::unique_ptr<GameObjectPool> poolOfChildren(const char* containerPath) const;
     // Places a pooled object 400..499 units beyond the last one; null when the pool is full.
     SceneObject* placeAhead(GameObjectPool& pool);
@@ -91,6 +102,9 @@ class createtrack : public Component {
     std::unique_ptr<GameObjectPool> powerItemsPool, powerLifePool;
     Rng rng_;
     std::vector<SceneObject*> tagged_;  // scratch for clearPickupsAround
+    // The template of weaponsCollectibles[pickup], made once per name rather than at each drop.
+    const std::string& pickupPath(std::size_t pickup);
+    std::vector<std::string> pickupPaths_;
 };
 
 }  // namespace ir

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/runtime/FileRead.h"
+#include "platform/runtime/Name.h"
 
 #include "platform/runtime/World.h"
 
@@ -50,13 +51,14 @@ static const DataNode* resourceNode(const DataNode& n) {
 
 void FieldCodec<ResourcePath>::decode(const DataNode& n, ResourcePath& v, LoadContext& ctx) {
     if (n.isNull()) {
-        v.path.clear();
+        v.path = {};
         return;
     }
     const DataNode* p = resourceNode(n);
     if (!p) n.fail("expected a resource path: \"path\" or {resource: \"path\"}");
-    v.path = p->asString();
-    ctx.requireResource(*p, v.path);
+    const std::string& interned = Name(p->asString()).str();
+    v.path = interned;
+    ctx.requireResource(*p, interned);
 }
 
 const DataNode* refPath(const DataNode& n) {

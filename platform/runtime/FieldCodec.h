@@ -17,9 +17,11 @@
 
 namespace ir {
 
-// A resource path (an object template or an asset), checked to exist when the file loads.
+// A resource path (an object template or an asset), checked to exist when the file loads. A path
+// read from a file is interned for the process, so copying one (a pooled object coming back as
+// its template made it) never allocates; one set in code must outlive its use (a literal does).
 struct ResourcePath {
-    std::string path;
+    std::string_view path;
     bool empty() const { return path.empty(); }
     bool operator==(const ResourcePath&) const = default;
 };

@@ -139,7 +139,7 @@ void TemplatePools::warmTree(const SceneObject& o,
     for (const auto& c : o.components_)
         c->componentClass().forEachPooledField([&](const FieldInfo& f) {
             const auto* named = static_cast<const ResourcePath*>(f.address(*c));
-            if (!named->empty()) wanted[named->path] += f.pooled;
+            if (!named->empty()) wanted[std::string(named->path)] += f.pooled;
         });
     for (const SceneObject* child : o.children_) warmTree(*child, wanted);
 }

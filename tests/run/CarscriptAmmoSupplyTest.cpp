@@ -8,6 +8,7 @@
 #include "combat/MachineGun.h"
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/TemplatePool.h"
 #include "run/createtrack.h"
 #include "run/resetobjects.h"
 #include "tests/run/CarscriptTestSupport.h"
@@ -91,6 +92,11 @@ TEST_F(AmmoSupplyTest, APickupDropsFarAheadOnlyWhileTheWeaponIsLow) {
         ASSERT_EQ(world.roots().size(), before + 1) << what;
         const SceneObject* drop = world.roots().back();
         EXPECT_EQ(drop->name(), c.dropped) << what;
+        // From the pool warmed when the scene loaded, not read and built during the run.
+        std::string path = std::string("prefabs/power/") + c.dropped;
+        path.resize(path.size() - std::string_view("(Clone)").size());
+        EXPECT_GE(world.templatePools().made(path), 2u) << what;
+        EXPECT_LT(world.templatePools().waiting(path), world.templatePools().made(path)) << what;
         EXPECT_EQ(drop->position().z, -1600.0f) << what;
         // In one of the road's three lanes.
         EXPECT_TRUE(drop->position().x == 0 || std::abs(drop->position().x) == 14.0f / 3)

@@ -5,6 +5,7 @@
 
 #include "core/SettingsKeys.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/TemplatePool.h"
 #include "platform/runtime/Time.h"
 #include "platform/settings/Settings.h"
 #include "run/AddTruck.h"
@@ -342,10 +343,14 @@ TEST_P(TrackPhaseTest, ReachingAMarkerStartsItsPhaseAtOnceAndPlacesTheNextMarker
     build(6, 3);
     runFor(2);
     const Name changeDifficulty("ChangeDifficulty");
+    std::string path = std::string("prefabs/obstacles/") + p.marker;
+    path.resize(path.size() - std::string_view("(Clone)").size());
+    ASSERT_EQ(world.templatePools().waiting(path), 1u) << "warmed when the scene loaded";
     world.find("scriptObject")->sendMessage(changeDifficulty, std::string(p.reached));
     SceneObject* marker = world.find(p.marker);
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->position(), Vec3(0, 0, kCameraZ));
+    EXPECT_EQ(world.templatePools().waiting(path), 0u) << "taken from its pool";
 
     world.step();
     EXPECT_EQ(RunState::current().totalObstacles, 1) << "at once";

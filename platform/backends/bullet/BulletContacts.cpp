@@ -1,7 +1,9 @@
 // Contacts of one step: read from Bullet's manifolds, compared with the previous step's, and
 // delivered to the components of the objects concerned.
 #include <algorithm>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 #include "platform/backends/bullet/BulletConvert.h"
 #include "platform/backends/bullet/BulletPhysicsWorld.h"
@@ -15,6 +17,12 @@ namespace {
 // Solid contacts count from this close; Bullet keeps resting contacts a hair apart or inside.
 constexpr float kTouchDistance = 0.005f;
 constexpr float kSweepPad = 1.0f;  // units: far more than any margin or allowed penetration
+
+std::pair<const ColliderEntry*, const ColliderEntry*> ordered(const ColliderEntry* x,
+                                                              const ColliderEntry* y) {
+    if (std::less<const ColliderEntry*>()(y, x)) std::swap(x, y);
+    return {x, y};
+}
 
 Vec3 velocityOf(const ColliderEntry& e) {
     if (!e.body) return Vec3(0.0f);
@@ -89,8 +97,13 @@ void BulletPhysicsWorld::collectContacts() {
         if (e->trigger && e->solo)
             if (const btBroadphaseProxy* p = e->solo->getBroadphaseHandle())
                 triggerBounds_.push_back({e.get(), p->m_aabbMin, p->m_aabbMax});
-    if (!triggerBounds_.empty())
+    if (!triggerBounds_.empty()) {
+        touchingTriggers_.clear();
+        for (const RawContact& r : raw_)
+            if (r.a->trigger != r.b->trigger) touchingTriggers_.push_back(ordered(r.a, r.b));
+        std::sort(touchingTriggers_.begin(), touchingTriggers_.end());
         for (auto& b : bodies_) sweepTriggers(*b);
+    }
 
     for (std::size_t i = 0; i < raw_.size(); ++i) raw_[i].seq = i;
     std::sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
@@ -162,8 +175,19 @@ void BulletPhysicsWorld::sweepTriggers(BodyEntry& b) {
     high.setMax(to);
     low -= btVector3(pad, pad, pad);
     high += btVector3(pad, pad, pad);
+    auto touching = [&](const ColliderEntry* trigger) {
+        for (const ColliderEntry* part : b.parts)
+            if (std::binary_search(touchingTriggers_.begin(), touchingTriggers_.end(),
+                                   ordered(part, trigger)))
+                return true;
+        return false;
+    };
     for (const TriggerBounds& t : triggerBounds_) {
         if (!TestAabbAgainstAabb2(low, high, t.low, t.high)) continue;
+        // Already touching at the end of the step: a sweep would add a point to that pair and
+        // nothing else, and one that starts inside a zone (a round crossing a weapon's range)
+        // costs a penetration solve each step.
+        if (touching(t.entry)) continue;
         btCollisionObject* o = t.entry->solo.get();
         if (!sweep.needsCollision(o->getBroadphaseHandle())) continue;
         btCollisionWorld::objectQuerySingle(&sphere, start, end, o, o->getCollisionShape(),

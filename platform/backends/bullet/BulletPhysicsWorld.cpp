@@ -94,12 +94,102 @@ class OverlapFilter final : public btOverlapFilterCallback {
     const BulletPhysicsWorld& owner_;
 };
 
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->getUserIndex() == kSoloNode) {
+        auto* e = static_cast<const ColliderEntry*>(a->getUserPointer());
+        if (e->owner->deepInTrigger(pair, *a, *b)) return;
+    } else if (b->getUserIndex() == kSoloNode) {
+        auto* e = static_cast<const ColliderEntry*>(b->getUserPointer());
+        if (e->owner->deepInTrigger(pair, *b, *a)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 const BodyEntry* bodyOfNode(const btCollisionObject& o) {
     if (o.getUserIndex() == kBodyNode) return static_cast<const BodyEntry*>(o.getUserPointer());
     return static_cast<const ColliderEntry*>(o.getUserPointer())->body;
 }
 
 }  // namespace
+
+// --- continuous bodies' sweeps ---
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    skipClearSweeps(timeStep);
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    restoreSweeps();
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // The broadphase does not change while Bullet integrates, so every body's answer can be
+    // taken before it starts.
+    skipClearSweeps(timeStep);
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    restoreSweeps();
+}
+
+void DynamicsWorld::skipClearSweeps(btScalar timeStep) {
+    skipped_.clear();
+    if (!getDispatchInfo().m_useContinuous) return;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const btScalar threshold = body.getCcdMotionThreshold();
+        // The bodies Bullet would sweep, by its own test.
+        if (threshold == 0 || !body.isActive() || body.isStaticOrKinematicObject() ||
+            !body.getCollisionShape()->isConvex() || !body.getBroadphaseHandle())
+            continue;
+        // The origin of Bullet's predicted transform; its turn does not move the sweep.
+        const btVector3 to =
+            body.getWorldTransform().getOrigin() + body.getLinearVelocity() * timeStep;
+        if (!(body.getCcdSquareMotionThreshold() <
+              (to - body.getWorldTransform().getOrigin()).length2()))
+            continue;
+        if (pathMeetsSomething(body, to)) continue;
+        skipped_.emplace_back(&body, threshold);
+        body.setCcdMotionThreshold(0);
+    }
+}
+
+void DynamicsWorld::restoreSweeps() {
+    for (auto& [body, threshold] : skipped_) body->setCcdMotionThreshold(threshold);
+    skipped_.clear();
+}
+
+bool DynamicsWorld::pathMeetsSomething(btRigidBody& body, const btVector3& to) const {
+    // Any collider the sweep's own filter lets through (not itself, the filter groups, both
+    // with a contact response) whose box meets the path's: a looser test than the sweep's.
+    struct Finder final : btBroadphaseAabbCallback {
+        const btCollisionObject* me;
+        const btBroadphaseProxy* mine;
+        btDispatcher* dispatcher;
+        bool found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (found || proxy->m_clientObject == me) return true;
+            if (!(proxy->m_collisionFilterGroup & mine->m_collisionFilterMask) ||
+                !(mine->m_collisionFilterGroup & proxy->m_collisionFilterMask))
+                return true;
+            const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (dispatcher->needsResponse(me, other)) found = true;
+            return true;
+        }
+    } finder;
+    finder.me = &body;
+    finder.mine = body.getBroadphaseHandle();
+    finder.dispatcher = m_dispatcher1;
+    // The swept sphere's reach past its path, with room to spare for margins and rounding.
+    const btScalar reach = body.getCcdSweptSphereRadius() * 1.1f + 0.05f;
+    const btVector3& from = body.getWorldTransform().getOrigin();
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    low -= btVector3(reach, reach, reach);
+    high += btVector3(reach, reach, reach);
+    m_broadphasePairCache->aabbTest(low, high, finder);
+    return finder.found;
+}
 
 // --- construction ---
 
@@ -116,6 +206,7 @@ BulletPhysicsWorld::BulletPhysicsWorld(World& world) : host_(world) {
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>(*this);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(nearCallback);
     gCompoundChildShapePairCallback = childShapesMayTouch;
     gCompoundCompoundChildShapePairCallback = childShapesMayTouch;
     host_.addSubsystem(this);
@@ -466,6 +557,12 @@ void BulletPhysicsWorld::applyBodySettings(BodyEntry& b) {
         unfrozen(b.constraints, C::FreezeRotationX, C::FreezeRotationY, C::FreezeRotationZ);
     body.setLinearFactor(linear);
     body.setAngularFactor(angular);
+    // A body that cannot turn never spins, and the solver's gyroscopic term of a body at rest
+    // is nothing: every round would otherwise pay for working it out each step.
+    if (angular.isZero())
+        body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     // A frozen axis stops at once, not just stops accelerating.
     body.setLinearVelocity(body.getLinearVelocity() * linear);
     body.setAngularVelocity(body.getAngularVelocity() * angular);
@@ -639,6 +736,36 @@ ColliderEntry* BulletPhysicsWorld::entryAt(const btCollisionObject& object, int 
         }
     }
     return best;
+}
+
+bool BulletPhysicsWorld::deepInTrigger(btBroadphasePair& pair, const btCollisionObject& zone,
+                                       const btCollisionObject& other) {
+    const auto& t = *static_cast<const ColliderEntry*>(zone.getUserPointer());
+    if (!t.trigger || zone.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE ||
+        other.getUserIndex() != kBodyNode || !pair.m_algorithm)
+        return false;
+    const auto& b = *static_cast<const BodyEntry*>(other.getUserPointer());
+    // Rounds only: their next step moves them far past the contact's points, so the points a
+    // refresh would drop are those it drops anyway.
+    if (!b.dynamic() || b.ccdRadius <= 0 || b.parts.size() != 1) return false;
+    const btScalar stride = b.body->getLinearVelocity().length2() * stepSeconds_ * stepSeconds_;
+    if (!(stride > b.body->getCcdSquareMotionThreshold())) return false;
+    manifoldScratch_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifoldScratch_);
+    bool touching = false;
+    for (int i = 0; i < manifoldScratch_.size() && !touching; ++i)
+        for (int k = 0; k < manifoldScratch_[i]->getNumContacts() && !touching; ++k)
+            touching = manifoldScratch_[i]->getContactPoint(k).getDistance() <= 0;
+    if (!touching) return false;
+    const btVector3 half =
+        static_cast<const btBoxShape*>(zone.getCollisionShape())->getHalfExtentsWithMargin() -
+        btVector3(0.05f, 0.05f, 0.05f);
+    btVector3 low, high;
+    other.getCollisionShape()->getAabb(
+        zone.getWorldTransform().inverse() * other.getWorldTransform(), low, high);
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(low[axis] > -half[axis] && high[axis] < half[axis])) return false;
+    return true;
 }
 
 // --- the step ---

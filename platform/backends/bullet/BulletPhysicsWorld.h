@@ -28,10 +28,31 @@ struct BodyEntry;
 
 // Bullet's world, able to drop the predictive contacts of continuous bodies between steps. Those
 // outlive the step that made them, and one may name an object that has left the world since.
+//
+// Bullet sweeps every fast continuous body twice a step (for its predictive contact, then to
+// stop it where it hits), each sweep a walk of the broadphase and a convex cast against what
+// it hands over. Most rounds fly through open air, so before each pass a cheaper question is
+// asked: does any collider the sweep could stop at lie within the box around its path? Where
+// none does, the body sits that pass out, which changes nothing: Bullet's sweep would have
+// found no hit (its candidates are a subset of those boxes) and moved the body as it does
+// without one.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void dropPredictiveContacts() { releasePredictiveContacts(); }
+
+  protected:
+    void createPredictiveContacts(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    // Sets aside the motion threshold of the continuous bodies whose sweep this step would meet
+    // nothing; restoreSweeps() gives it back.
+    void skipClearSweeps(btScalar timeStep);
+    void restoreSweeps();
+    bool pathMeetsSomething(btRigidBody& body, const btVector3& to) const;
+
+    std::vector<std::pair<btRigidBody*, btScalar>> skipped_;
 };
 
 // Read from btCollisionObject::getUserIndex() to tell what the user pointer holds.
@@ -195,6 +216,11 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     bool nodesMayTouch(const btCollisionObject& a, const btCollisionObject& b) const;
     ColliderEntry* entryAt(const btCollisionObject& object, int childIndex,
                            const btVector3& localPoint) const;
+    // For the near callback: a fast round already touching a box trigger and wholly inside it
+    // (its box, margins included, clear of the trigger's faces), so that the pair's contact,
+    // which only ever says "touching", need not be worked out again this step.
+    bool deepInTrigger(btBroadphasePair& pair, const btCollisionObject& a,
+                       const btCollisionObject& b);
 
   private:
     // Structural changes.
@@ -270,10 +296,14 @@ class BulletPhysicsWorld final : public PhysicsWorld {
         btVector3 low, high;  // as the broadphase holds them this step
     };
     std::vector<TriggerBounds> triggerBounds_;
+    // This step's touches between a body part and a trigger, each pair in address order, sorted:
+    // a sweep need not look for a touch the step has already found.
+    std::vector<std::pair<const ColliderEntry*, const ColliderEntry*>> touchingTriggers_;
     std::vector<ContactPair> current_;
     std::vector<ContactPair> previous_;
     std::vector<ContactPoint> points_;
     std::vector<ContactEvent> events_;
+    btManifoldArray manifoldScratch_;
     Collision scratch_;
 };
 

@@ -114,6 +114,69 @@ INSTANTIATE_TEST_SUITE_P(
                           "DiscreteThroughTrigger", CollisionDetection::Discrete, true, false, {}}),
     shotName);
 
+struct PathCase {
+    const char* name;
+    float offset;   // of the wall from the shot's line, across it
+    int moveAfter;  // steps before the wall is put at its place; it starts far off the line
+    bool hit;
+};
+
+class ShotPathTest : public PhysicsTest, public ::testing::WithParamInterface<PathCase> {};
+
+// A fast shot skips its continuous sweep where nothing it could hit stands near its path: what
+// grazes the path, and what is moved into it while the shot flies, must still be hit, and what
+// stands beside the path must not be.
+TEST_P(ShotPathTest, AFastShotHitsWhatStandsInItsPathAndOnlyThat) {
+    const PathCase& c = GetParam();
+    // 2 units deep and 10 units a step: the shot's positions skip over it.
+    SceneObject* wall = box("wall", {0, 100, 0}, {2, 2, 2});
+    SceneObject* shot = ball("shot", {-36, 0, 0}, 0.1f, 0.05f);
+    body(shot)->useGravity = false;
+    body(shot)->collisionDetection = CollisionDetection::Continuous;
+    body(shot)->setVelocity({500, 0, 0});
+    probe(shot, "shot");
+    steps(c.moveAfter);
+    wall->setPosition({0, c.offset, 0});
+    steps(6 - c.moveAfter);
+    if (c.hit) {
+        ASSERT_FALSE(contactLog().empty());
+        // A grazing shot glances off rather than stopping: the contact is what a round acts on.
+        EXPECT_EQ(contactLog().front(), "shot:begin:wall");
+    } else {
+        EXPECT_TRUE(contactLog().empty());
+        EXPECT_NEAR(shot->position().x, -36.0f + 6 * 10.0f, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShotPathTest,
+                         ::testing::Values(PathCase{"Across", 0, 0, true},
+                                           PathCase{"GrazingItsEdge", 1.05f, 0, true},
+                                           PathCase{"Beside", 1.5f, 0, false},
+                                           PathCase{"MovedIntoThePathInFlight", 0, 2, true},
+                                           PathCase{"MovedBesideThePathInFlight", 3, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A round inside a long zone (a weapon's range) keeps touching it for as long as it is inside,
+// however little of the contact is worked out again, and leaves it once.
+TEST_F(ContactsTest, AFastShotThroughALongZoneEntersOnceAndLeavesOnce) {
+    SceneObject* zone = box("zone", {0, 0, 0}, {200, 10, 10});
+    zone->getComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* shot = ball("shot", {-120, 0, 0}, 0.1f, 0.05f);
+    body(shot)->useGravity = false;
+    body(shot)->collisionDetection = CollisionDetection::Continuous;
+    body(shot)->setVelocity({500, 0, 0});
+    probe(shot, "shot");
+    for (int step = 1; step <= 30; ++step) {
+        steps(1);
+        const float x = shot->position().x;
+        SCOPED_TRACE("at x = " + std::to_string(x));
+        if (x > -99 && x < 99) {
+            EXPECT_EQ(contactLog(), (Log{"shot:enter:zone"}));
+        }
+    }
+    EXPECT_EQ(contactLog(), (Log{"shot:enter:zone", "shot:exit:zone"}));
+}
+
 TEST_F(ContactsTest, ObjectDeactivatedDuringDeliveryGetsNoMoreContacts) {
     box("blockA", {-1, 0, 0}, {2, 1, 4});
     box("blockB", {1, 0, 0}, {2, 1, 4});
