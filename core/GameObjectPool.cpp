@@ -33,7 +33,7 @@ GameObjectPool::GameObjectPool(unsigned initialCapacity, InitAction action,
 
 GameObjectPool::GameObjectPool(ResourcePath prefab, unsigned initialCapacity, InitAction action,
                                bool setActiveRecursively_)
-    : _prefab(std::move(prefab)),
+    : _prefab(prefab),
       rnd(poolRng()),
       initAction(std::move(action)),
       setActiveRecursively(setActiveRecursively_),
