@@ -47,24 +47,20 @@ void RenderSystem::guiBegin(World&) {
 }
 
 void RenderSystem::frameEnd(World&) {
+    gather(true);
+    for (Camera* c : Camera::allCameras()) c->pose_.advance(c->object());
+    followsFrames_ = true;
+}
+
+void RenderSystem::gather(bool advancePoses) const {
     // One pass: each renderer is read while its pose is still in the cache.
     const std::vector<Renderer*>& live = Renderer::liveRenderers();
     entries_.resize(live.size());
     for (std::size_t i = 0; i < live.size(); ++i) {
         prefetchAhead(live.data(), i, live.size());
-        live[i]->pose_.advance(live[i]->object());
+        if (advancePoses) live[i]->pose_.advance(live[i]->object());
         entries_[i] = entryOf(*live[i]);
     }
-    for (Camera* c : Camera::allCameras()) c->pose_.advance(c->object());
-    gatheredAt_ = Renderer::liveChanges();
-    gathered_ = true;
-    followsFrames_ = true;
-}
-
-void RenderSystem::gather() const {
-    const std::vector<Renderer*>& live = Renderer::liveRenderers();
-    entries_.resize(live.size());
-    for (std::size_t i = 0; i < live.size(); ++i) entries_[i] = entryOf(*live[i]);
     gatheredAt_ = Renderer::liveChanges();
     gathered_ = true;
 }
@@ -159,7 +155,7 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
     // road block's far half (most of GamePlay's scenery) lies out there.
     frustums_.clear();
     for (const FrameCamera& fc : frame.cameras) frustums_.push_back(frustumOf(fc, env.fog));
-    if (!followsFrames_ || !gathered_ || gatheredAt_ != Renderer::liveChanges()) gather();
+    if (!followsFrames_ || !gathered_ || gatheredAt_ != Renderer::liveChanges()) gather(false);
     // First what may be drawn from the entries alone, then only those renderers are read.
     candidates_.clear();
     candidateRenderers_.clear();
@@ -174,22 +170,14 @@ void RenderSystem::build(RenderFrame& frame, float alpha) const {
         prefetchAhead(candidateRenderers_.data(), k, candidates_.size());
         const Entry& e = entries_[candidates_[k]];
         const Renderer* r = e.renderer;
-        switch (e.kind) {
-            case Entry::Kind::AtRest:
-                r->submit(frame, r->pose_.at(alpha));
-                break;
-            case Entry::Kind::Moving: {
-                const Mat4 world = r->pose_.at(alpha);
-                glm::vec3 centre = e.centre;
-                float radius = e.radius;
-                placeSphere(world, centre, radius);
-                if (seen(centre, radius, e.layerBit, e.fogHides)) r->submit(frame, world);
-                break;
-            }
-            case Entry::Kind::Unbounded:
-                r->submit(frame, r->pose_.at(alpha));
-                break;
+        const Mat4 world = r->pose_.at(alpha);
+        if (e.kind == Entry::Kind::Moving) {
+            glm::vec3 centre = e.centre;
+            float radius = e.radius;
+            placeSphere(world, centre, radius);
+            if (!seen(centre, radius, e.layerBit, e.fogHides)) continue;
         }
+        r->submit(frame, world);
     }
 
     const RenderFrame& gui = Gui::recorded();

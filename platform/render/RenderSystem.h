@@ -51,7 +51,8 @@ class RenderSystem : public Subsystem {
         bool fogHides;  // opaque and fogged: the fog can hide it completely
     };
     static Entry entryOf(const Renderer& r);
-    void gather() const;  // entries_ from the live renderers as they are now
+    // entries_ from the live renderers as they are now, first advancing their poses if asked.
+    void gather(bool advancePoses) const;
 
     mutable std::vector<Frustum> frustums_;  // scratch, reused every frame
     mutable std::vector<Entry> entries_;
