@@ -120,7 +120,8 @@ struct Run {
     const Mesh* mesh;             // meshes: the item's, or its coarser version
     std::uint32_t firstInstance;  // into the camera's instance buffer
     std::uint32_t count;
-    float depth;  // opaque runs: the smallest far depth of their items
+    float depth;       // opaque runs: the smallest far depth of their items
+    int program = -1;  // opaque runs: chosen with their fog; others: by the material
 };
 
 struct TextRange {
@@ -159,7 +160,9 @@ bool blendsToNothing(const DrawItem& d) {
 
 // The programs of the lit, unlit and particle stages, one per fragment variant (GlShaders.h).
 enum class Stage : std::uint8_t { Lit, Unlit, Particles };
-constexpr int kStages = 3, kFogModes = 4, kModes = 3;
+// Fog variants: 0 none, 1 linear, 2 exp, 3 exp2 (per pixel), 4 linear folded into the vertices.
+constexpr int kStages = 3, kFogModes = 5, kModes = 3;
+constexpr int kFogLinear = 1, kFogLinearPerVertex = 4;
 constexpr std::size_t kVariants = kStages * 2 * kFogModes * kModes;
 
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
@@ -254,9 +257,10 @@ struct GlRenderDevice::Impl {
         const std::string fragment = defines.empty() ? std::string(fragmentBody)
                                                      : "#version 330 core\n" + defines +
                                                            gl_shaders::kFogFunction + fragmentBody;
-        // The vertex stage gets the same defines, after its #version line.
+        // The vertex stage gets the same defines and fog function, after its #version line.
         std::string vertexSource(vertex);
-        if (!defines.empty()) vertexSource.insert(vertexSource.find('\n') + 1, defines);
+        if (!defines.empty())
+            vertexSource.insert(vertexSource.find('\n') + 1, defines + gl_shaders::kFogFunction);
         GLuint vs = compileStage(GL_VERTEX_SHADER, vertexSource, p.name);
         GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, p.name);
         if (!vs || !fs) {
@@ -660,11 +664,28 @@ struct GlRenderDevice::Impl {
                static_cast<std::size_t>(mode);
     }
 
+    // The fog variant a material draws with (per pixel).
+    int fogVariant(const ShaderInfo& s) const {
+        return fogOn && s.fog ? static_cast<int>(env->fog.mode) + 1 : 0;
+    }
+
+    // The same for a surface whose vertices are all between `nearest` and `farthest` from the
+    // camera. Where linear fog does not clamp anywhere on it, the fog factor is linear in the
+    // distance, so computed per vertex it interpolates to what each pixel would compute; nearer
+    // than the fog's start no pixel is fogged. Either way the pixels skip the fog's arithmetic.
+    int fogVariant(const ShaderInfo& s, float nearest, float farthest) const {
+        const int fog = fogVariant(s);
+        if (fog != kFogLinear) return fog;
+        if (farthest <= env->fog.start) return 0;
+        const bool inRamp = nearest >= env->fog.start && farthest <= env->fog.end;
+        return inRamp || nearest >= env->fog.end ? kFogLinearPerVertex : fog;
+    }
+
     // The variant index a material draws with in `stage` (meshes: Lit or Unlit by its shader).
-    std::size_t variantFor(Stage stage, const ShaderInfo& s, const MaterialParams& m) const {
+    std::size_t variantFor(Stage stage, const ShaderInfo& s, const MaterialParams& m,
+                           int fog) const {
         if (stage != Stage::Particles)
             stage = s.model == ShaderModel::Lit ? Stage::Lit : Stage::Unlit;
-        const int fog = fogOn && s.fog ? static_cast<int>(env->fog.mode) + 1 : 0;
         const int mode = stage == Stage::Lit                   ? (highlights(s, m) ? 1 : 0)
                          : s.model == ShaderModel::CrossFade   ? 1
                          : s.model == ShaderModel::TintTowards ? 2
@@ -919,8 +940,11 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             const Mesh* mesh = d.mesh;
             if (onScreen <= Mesh::coarseBelowPixels && mesh->coarser())
                 mesh = mesh->coarser().get();
-            const auto program = static_cast<int>(
-                variantFor(Stage::Lit, d.material->shader(), d.material->params()));
+            const float distance = glm::length(wb.center() - camPos);
+            const ShaderInfo& s = d.material->shader();
+            const auto program =
+                static_cast<int>(variantFor(Stage::Lit, s, d.material->params(),
+                                            fogVariant(s, distance - radius, distance + radius)));
             opaque.push_back({program, 0, d.material, mesh, depth, depth + radius, index});
         }
     }
@@ -978,14 +1002,14 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         std::size_t j = i;
         const auto first = static_cast<std::uint32_t>(instances.size());
         float runDepth = opaque[i].farDepth;
-        while (j < opaque.size() && opaque[j].state == opaque[i].state &&
-               opaque[j].mesh == opaque[i].mesh) {
+        while (j < opaque.size() && opaque[j].program == opaque[i].program &&
+               opaque[j].state == opaque[i].state && opaque[j].mesh == opaque[i].mesh) {
             instanceOf(frame.items[opaque[j].item]);
             runDepth = std::min(runDepth, opaque[j].farDepth);
             ++j;
         }
         runs.push_back({EntryKind::Mesh, opaque[i].item, opaque[i].mesh, first,
-                        static_cast<std::uint32_t>(j - i), runDepth});
+                        static_cast<std::uint32_t>(j - i), runDepth, opaque[i].program});
         i = j;
     }
     const std::size_t opaqueRuns = runs.size();
@@ -1042,7 +1066,8 @@ void GlRenderDevice::Impl::drawMeshRun(const RenderFrame& frame, const Run& run)
     const DrawItem& d = frame.items[run.item];
     const ShaderInfo& s = d.material->shader();
     const MaterialParams& m = d.material->params();
-    Program* p = variant(variantFor(Stage::Lit, s, m));
+    Program* p = variant(run.program >= 0 ? static_cast<std::size_t>(run.program)
+                                          : variantFor(Stage::Lit, s, m, fogVariant(s)));
     MeshGpu* g = ensureMesh(*run.mesh);
     if (!p || !g) return;
     useVariant(*p);
@@ -1066,7 +1091,7 @@ void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run)
     MaterialParams m;
     m.mainTex = t.font->atlas().get();
     m.cull = CullMode::Off;
-    Program* p = variant(variantFor(Stage::Unlit, textShader, m));
+    Program* p = variant(variantFor(Stage::Unlit, textShader, m, fogVariant(textShader)));
     if (!p) return;
     useVariant(*p);
     applyMaterial(*p, textShader, m, nullptr, glm::vec4(1));
@@ -1081,7 +1106,7 @@ void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run)
 void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const ParticleBatch& b) {
     const ShaderInfo& s = b.material->shader();
     const MaterialParams& m = b.material->params();
-    Program* p = variant(variantFor(Stage::Particles, s, m));
+    Program* p = variant(variantFor(Stage::Particles, s, m, fogVariant(s)));
     if (!p) return;
     useVariant(*p);
     // The batch's material colour scales every particle's own colour.

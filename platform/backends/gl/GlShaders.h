@@ -23,8 +23,9 @@ uniform vec3 uAmbient;
 uniform vec4 uColorMul;
 uniform vec4 uMainST;
 uniform vec4 uSpec;
+uniform vec3 uEmission;
 out vec4 vColor;
-out vec4 vSpecFog;  // rgb highlight, a distance to the camera
+out vec4 vSpecFog;  // rgb highlight, a distance to the camera (FOG 4: all that is added)
 out vec2 vUv;
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
@@ -43,7 +44,13 @@ void main() {
         spec = uSpec.rgb * uLightColor * pow(max(dot(n, h), 0.0), uSpec.a);
     }
 #endif
+#if FOG == 4
+    float f = fogFactor(length(world.xyz - uCamPos));
+    vColor.rgb *= f;
+    vSpecFog = vec4((spec + uEmission) * f + uFogColor * (1.0 - f), 0.0);
+#else
     vSpecFog = vec4(spec, length(world.xyz - uCamPos));
+#endif
     vUv = aUv * uMainST.xy + uMainST.zw;
     gl_Position = uViewProj * world;
 }
@@ -54,14 +61,15 @@ void main() {
 // roads and planes have segments for that.
 //
 // The programs are built in variants, by the device's defines TEXTURED (0, 1), FOG (0 off,
-// 1 linear, 2 exp, 3 exp2) and MODE (lit: 1 with a highlight; unlit: 0 texture x colour,
-// 1 cross-fade, 2 tint): llvmpipe runs both sides of a branch on every pixel and vertex, so a
-// material pays only for what it uses.
+// 1 linear, 2 exp, 3 exp2; 4 linear computed per vertex, for surfaces the device knows lie
+// wholly inside the fog's ramp, where that is exact) and MODE (lit: 1 with a highlight; unlit: 0
+// texture x colour, 1 cross-fade, 2 tint): llvmpipe runs both sides of a branch on every pixel and
+// vertex, so a material pays only for what it uses.
 inline constexpr const char* kFogFunction = R"(
 uniform vec3 uFogColor;
 uniform vec4 uFog;  // unused, linear scale and offset, density
 float fogFactor(float d) {
-#if FOG == 1
+#if FOG == 1 || FOG == 4
     return clamp(d * uFog.y + uFog.z, 0.0, 1.0);
 #elif FOG == 2
     return exp2(-1.442695 * uFog.w * d);
@@ -85,9 +93,13 @@ void main() {
 #else
     vec4 c = vColor;
 #endif
+#if FOG == 4
+    c.rgb += vSpecFog.rgb;
+#else
     c.rgb += vSpecFog.rgb + uEmission;
 #if FOG
     c.rgb = mix(uFogColor, c.rgb, fogFactor(vSpecFog.a));
+#endif
 #endif
     oColor = c;
 }
@@ -106,12 +118,16 @@ uniform vec4 uMainST;
 uniform vec4 uSubST;
 out vec4 vColor;
 out vec4 vUvs;  // _MainTex uv, _SubTex uv
-out float vFogDist;
+out float vFogDist;  // FOG 4: the fog factor
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vColor = aColor * iColor * uColorMul;
     vUvs = vec4(aUv * uMainST.xy + uMainST.zw, aUv * uSubST.xy + uSubST.zw);
+#if FOG == 4
+    vFogDist = fogFactor(length(world.xyz - uCamPos));
+#else
     vFogDist = length(world.xyz - uCamPos);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -163,7 +179,9 @@ void main() {
 #elif MODE == 2
     c.rgb = mix(c.rgb, uSubColor.rgb, uBlend);
 #endif
-#if FOG
+#if FOG == 4
+    c.rgb = mix(uFogColor, c.rgb, vFogDist);
+#elif FOG
     c.rgb = mix(uFogColor, c.rgb, fogFactor(vFogDist));
 #endif
     oColor = c;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,37 +145,47 @@ TEST(GlRenderDevice, DrawsCamerasLayersFacesAndTheGuiWhereTheConventionsSay) {
 }
 
 // Each material is drawn by a program built for what it uses (texture or not, which fog, which
-// blend of two colours): the colour on screen is the same as one program doing it all.
+// blend of two colours, fog per pixel or per vertex by where the surface lies in the fog): the
+// colour on screen is the same as one program doing it all.
 TEST(GlRenderDevice, EveryMaterialVariantShadesItsOwnTextureAndFog) {
     GlTarget target(96, 96);
     IR_REQUIRE_GL(target);
     auto& device = target.device;
     const int w = target.w, h = target.h;
-    Mesh quad;  // small, so its corners are as far from the camera as its middle
-    shapes::quad(quad, 1, 1);
 
     const glm::vec3 fogColor(0.1f, 0.2f, 0.9f);
     const glm::vec4 surface(0.8f, 0.6f, 0.2f, 1);
-    const float distance = 20;
     struct Case {
         const char* shader;
         bool textured;
         bool fogOn;
         FogMode mode;
-        float fogFactor;  // the share of the surface's own colour
+        float distance;  // of the quad's middle; the fog runs from 10 to 30 (density 0.05)
+        float width = 1, height = 1;
+        float yaw = 0;  // degrees about the vertical: a turned quad has a near and a far side
     };
-    const float e1 = std::exp(-1.0f);
     const Case cases[] = {
-        {"Unlit/Color", false, false, FogMode::Linear, 1},
-        {"Unlit/Color", false, true, FogMode::Linear, 0.5f},
-        {"Unlit/Texture", true, true, FogMode::Linear, 0.5f},
-        {"Unlit/Texture", true, true, FogMode::Exponential, e1},
-        {"Unlit/Texture", true, true, FogMode::ExponentialSquared, e1},
-        {"Unlit/Texture", true, false, FogMode::Linear, 1},
+        {"Unlit/Color", false, false, FogMode::Linear, 20},
+        {"Unlit/Color", false, true, FogMode::Linear, 20},
+        {"Unlit/Texture", true, true, FogMode::Linear, 20},
+        {"Unlit/Texture", true, true, FogMode::Exponential, 20},
+        {"Unlit/Texture", true, true, FogMode::ExponentialSquared, 20},
+        {"Unlit/Texture", true, false, FogMode::Linear, 20},
+        // Lit and linear: nearer than the fog, inside its ramp (small and large), then turned
+        // across its start and across its end, where the fog clamps partway along the quad.
+        {"Standard", false, true, FogMode::Linear, 5},
+        {"Standard", true, true, FogMode::Linear, 15},
+        {"Standard", true, true, FogMode::Linear, 20, 12, 12},
+        {"Standard", true, true, FogMode::Linear, 12, 16, 1, 75},
+        {"Standard", false, true, FogMode::Linear, 26, 16, 1, 75},
+        {"Standard", true, true, FogMode::Exponential, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shader) + (c.fogOn ? " fog mode " : " no fog ") +
-                     std::to_string(static_cast<int>(c.mode)));
+                     std::to_string(static_cast<int>(c.mode)) + " at " +
+                     std::to_string(c.distance) + " yaw " + std::to_string(c.yaw));
+        Mesh quad;
+        shapes::quad(quad, c.width, c.height);
         Material m("m", c.shader);
         if (c.textured) {
             m.setColor("_Color", {1, 1, 1, 1});
@@ -187,13 +198,33 @@ TEST(GlRenderDevice, EveryMaterialVariantShadesItsOwnTextureAndFog) {
         RenderFrame frame;
         addCamera(frame, cam);
         frame.environment.fog = {c.fogOn, c.mode, fogColor, 10, 30, 0.05f};
-        frame.addDraw(quad, m, glm::translate(glm::mat4(1), glm::vec3(0, 0, distance)));
+        // Lit surfaces show their own colour: ambient white, no sun.
+        frame.environment.ambient = glm::vec3(1);
+        frame.environment.light.enabled = false;
+        const glm::mat4 world =
+            glm::rotate(glm::translate(glm::mat4(1), glm::vec3(0, 0, c.distance)),
+                        glm::radians(c.yaw), glm::vec3(0, 1, 0));
+        frame.addDraw(quad, m, world);
         device->draw(frame, w, h);
         std::vector<std::uint8_t> px;
         int rw = 0, rh = 0;
         ASSERT_TRUE(device->readPixels(px, rw, rh));
-        const glm::vec3 want = glm::mix(fogColor, glm::vec3(surface), c.fogFactor) * 255.0f;
-        const glm::vec3 got(at(px, w, {w / 2, h / 2}));
+        // The middle pixel lies halfway along the quad's diagonal, and fog is reckoned from the
+        // distances at the vertices: it sees the mean of two opposite corners' distances.
+        const glm::vec3 corner(c.width / 2, c.height / 2, 0);
+        const float d = (glm::length(glm::vec3(world * glm::vec4(corner, 1))) +
+                         glm::length(glm::vec3(world * glm::vec4(-corner, 1)))) /
+                        2;
+        const float fogFactor = !c.fogOn                    ? 1.0f
+                                : c.mode == FogMode::Linear ? std::clamp((30 - d) / 20, 0.0f, 1.0f)
+                                : c.mode == FogMode::Exponential
+                                    ? std::exp(-0.05f * d)
+                                    : std::exp(-std::pow(0.05f * d, 2.0f));
+        const glm::vec3 want = glm::mix(fogColor, glm::vec3(surface), fogFactor) * 255.0f;
+        // The four pixels around the middle: a turned quad's fog changes fast across pixels.
+        glm::vec3 got(0);
+        for (int k = 0; k < 4; ++k)
+            got += glm::vec3(at(px, w, {w / 2 - k % 2, h / 2 - k / 2})) / 4.0f;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 3.0f) << "channel " << k;
     }
 }
