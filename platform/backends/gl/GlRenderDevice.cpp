@@ -128,6 +128,10 @@ struct TextRange {
     std::uint32_t firstQuad = 0, quads = 0;
 };
 
+struct ParticleRange {
+    std::uint32_t first = 0, count = 0;
+};
+
 struct GuiRun {
     const Texture* texture;  // null: the white texture
     std::uint32_t firstQuad, quads;
@@ -216,6 +220,8 @@ struct GlRenderDevice::Impl {
     std::vector<const Material*> states;  // one representative material per draw state
     std::vector<TransparentEntry> transparent;
     std::vector<Instance> instances;
+    std::vector<Particle> visibleParticles;     // this camera's, batch after batch
+    std::vector<ParticleRange> particleRanges;  // per batch, into visibleParticles
     std::vector<Run> runs;
     std::vector<GlyphQuad> glyphs;
     std::vector<DynVertex> textVertices;
@@ -785,7 +791,7 @@ struct GlRenderDevice::Impl {
     void drawCamera(const RenderFrame& frame, const FrameCamera& cam, int width, int height);
     void drawMeshRun(const RenderFrame& frame, const Run& run);
     void drawTextRun(const RenderFrame& frame, const Run& run);
-    void drawParticleBatch(const RenderFrame& frame, const ParticleBatch& batch);
+    void drawParticleBatch(const ParticleBatch& batch, const ParticleRange& visible);
     void drawSky(const FrameCamera& cam);
     void drawGui(const RenderFrame& frame, int width, int height);
     void checkErrors();
@@ -806,12 +812,6 @@ void GlRenderDevice::Impl::draw(const RenderFrame& frame, int width, int height)
     env = &frame.environment;
     resetState();
     prepareTexts(frame);
-    if (!frame.particles.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(frame.particles.size() * sizeof(Particle)),
-                     frame.particles.data(), GL_STREAM_DRAW);
-    }
     for (const FrameCamera& cam : frame.cameras) drawCamera(frame, cam, width, height);
     drawGui(frame, width, height);
     glBindVertexArray(0);
@@ -903,16 +903,19 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
     const auto viewDepth = [this](glm::vec3 p) {
         return -(view[0][2] * p.x + view[1][2] * p.y + view[2][2] * p.z + view[3][2]);
     };
-    const auto inFrustum = [this](const Bounds& b) {
-        const glm::vec3 c = b.center();
-        const float radius = glm::length(b.extents());
+    const auto inSphere = [this](glm::vec3 c, float radius) {
         for (const glm::vec4& pl : planes)
             if (glm::dot(glm::vec3(pl), c) + pl.w < -radius) return false;
         return true;
     };
+    const auto inFrustum = [&](const Bounds& b) {
+        return inSphere(b.center(), glm::length(b.extents()));
+    };
 
     opaque.clear();
     transparent.clear();
+    visibleParticles.clear();
+    particleRanges.assign(frame.particleBatches.size(), ParticleRange{});
     for (std::size_t i = 0; i < frame.items.size(); ++i) {
         const DrawItem& d = frame.items[i];
         if ((d.layerBit & cam.layerMask) == 0) continue;
@@ -962,10 +965,28 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             warnedNullItem = true;
             continue;
         }
+        // Only the particles this camera can see are handed to GL: a trail or rain around the
+        // camera has most of its quads behind it or off to the side. The batch still sorts by
+        // the centre of all of them, so its place among blended things does not jump.
         glm::vec3 centre(0);
-        for (std::uint32_t k = 0; k < b.count; ++k) centre += frame.particles[b.first + k].position;
+        ParticleRange& range = particleRanges[i];
+        range.first = static_cast<std::uint32_t>(visibleParticles.size());
+        for (std::uint32_t k = 0; k < b.count; ++k) {
+            const Particle& q = frame.particles[b.first + k];
+            centre += q.position;
+            // A camera-facing quad reaches half its diagonal from its centre.
+            if (inSphere(q.position, 0.7072f * std::abs(q.size))) visibleParticles.push_back(q);
+        }
+        range.count = static_cast<std::uint32_t>(visibleParticles.size()) - range.first;
+        if (range.count == 0) continue;
         transparent.push_back({viewDepth(centre / static_cast<float>(b.count)),
                                EntryKind::Particles, static_cast<std::uint32_t>(i)});
+    }
+    if (!visibleParticles.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(visibleParticles.size() * sizeof(Particle)),
+                     visibleParticles.data(), GL_STREAM_DRAW);
     }
 
     // Opaques: grouped by draw state and mesh for instancing, near first inside a group so
@@ -1058,7 +1079,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         else if (run.kind == EntryKind::Text)
             drawTextRun(frame, run);
         else
-            drawParticleBatch(frame, frame.particleBatches[run.item]);
+            drawParticleBatch(frame.particleBatches[run.item], particleRanges[run.item]);
     }
 }
 
@@ -1103,7 +1124,7 @@ void GlRenderDevice::Impl::drawTextRun(const RenderFrame& frame, const Run& run)
     countDraw(1, range.quads * 2, static_cast<int>(range.quads * 4));
 }
 
-void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const ParticleBatch& b) {
+void GlRenderDevice::Impl::drawParticleBatch(const ParticleBatch& b, const ParticleRange& visible) {
     const ShaderInfo& s = b.material->shader();
     const MaterialParams& m = b.material->params();
     Program* p = variant(variantFor(Stage::Particles, s, m, fogVariant(s)));
@@ -1114,15 +1135,14 @@ void GlRenderDevice::Impl::drawParticleBatch(const RenderFrame& frame, const Par
     setRaster(s.blend, false, CullMode::Off);
     bindVao(particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-    const std::size_t base = std::size_t{b.first} * sizeof(Particle);
+    const std::size_t base = std::size_t{visible.first} * sizeof(Particle);
     glVertexAttribPointer(kLocModel, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
                           reinterpret_cast<void*>(base));
     glVertexAttribPointer(kLocInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
                           reinterpret_cast<void*>(base + offsetof(Particle, color)));
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
-    countDraw(static_cast<int>(b.count), 2, 4);
-    (void)frame;
+                            static_cast<GLsizei>(visible.count));
+    countDraw(static_cast<int>(visible.count), 2, 4);
 }
 
 void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {

@@ -305,5 +305,32 @@ TEST(GlRenderDevice, ARoundPropSmallOnScreenDrawsItsCoarserVersionOrNothing) {
     }
 }
 
+// Particles the camera cannot see are not handed to GL; one whose quad reaches into the view is,
+// though its centre lies outside.
+TEST(GlRenderDevice, ParticlesOutsideTheViewAreLeftOutAndTheRestDrawn) {
+    GlTarget target(64, 64);
+    IR_REQUIRE_GL(target);
+    auto& device = target.device;
+    Material m("m", "Particles/Alpha Blended");
+    m.setColor(m.shader().mainColor, {0.5f, 0.5f, 0.5f, 0.5f});  // the tint counts double
+    CameraView cam;  // at the origin, looking down +z, 60 degrees: 5.77 each side at z 10
+    cam.aspect = 1;
+    RenderFrame frame;
+    addCamera(frame, cam).clearColor = {0, 0, 0, 1};
+    frame.beginParticles(m);
+    frame.addParticle({0, 0, 10}, 1, {1, 0, 0, 1});     // in the middle: drawn
+    frame.addParticle({0, 0, -10}, 1, {0, 1, 0, 1});    // behind the camera
+    frame.addParticle({40, 0, 10}, 1, {0, 1, 0, 1});    // far to the side
+    frame.addParticle({6.5f, 0, 10}, 2, {0, 0, 1, 1});  // centre off screen, its edge on it
+    device->draw(frame, 64, 64);
+    EXPECT_EQ(device->stats().instances, 2);
+    std::vector<std::uint8_t> px;
+    int rw = 0, rh = 0;
+    ASSERT_TRUE(device->readPixels(px, rw, rh));
+    const glm::u8vec4 middle = at(px, 64, {32, 32});
+    EXPECT_GT(middle.r, 200);
+    EXPECT_LT(middle.g, 10);
+}
+
 }  // namespace
 }  // namespace ir
