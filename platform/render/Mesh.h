@@ -57,7 +57,7 @@ class Mesh {
     // the mesh's bounds are at most coarseBelowPixels in radius on screen.
     const std::shared_ptr<const Mesh>& coarser() const { return coarser_; }
     void setCoarser(std::shared_ptr<const Mesh> m) { coarser_ = std::move(m); }
-    static constexpr float coarseBelowPixels = 12.0f;
+    static constexpr float coarseBelowPixels = 18.0f;
 
     // Empty when the mesh can be drawn; otherwise one line saying what is wrong.
     std::string problem() const;
