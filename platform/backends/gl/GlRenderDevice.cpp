@@ -167,6 +167,7 @@ enum class Stage : std::uint8_t { Lit, Unlit, Particles };
 // Fog variants: 0 none, 1 linear, 2 exp, 3 exp2 (per pixel), 4 linear folded into the vertices.
 constexpr int kStages = 3, kFogModes = 5, kModes = 3;
 constexpr int kFogLinear = 1, kFogLinearPerVertex = 4;
+constexpr std::size_t kOpaqueParts = 3, kOpaquePartTriangles = 2000;
 constexpr std::size_t kVariants = kStages * 2 * kFogModes * kModes;
 
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
@@ -1070,7 +1071,25 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
                      instances.data(), GL_STREAM_DRAW);
     }
 
-    for (std::size_t r = 0; r < opaqueRuns; ++r) drawMeshRun(frame, runs[r]);
+    // The opaque pass is handed to GL in three parts of about equal triangles: software GL
+    // starts rasterizing a flushed part on its threads while this thread sets up the next,
+    // instead of doing all of one and then all of the other (more parts cost more than they
+    // save).
+    std::size_t opaqueTriangles = 0;
+    for (std::size_t r = 0; r < opaqueRuns; ++r)
+        opaqueTriangles += std::size_t{runs[r].count} * runs[r].mesh->triangleCount();
+    // A small pass (a GUI camera's) is not worth a flush.
+    const std::size_t parts = opaqueTriangles >= kOpaquePartTriangles ? kOpaqueParts : 1;
+    std::size_t drawnTriangles = 0;
+    std::size_t flushes = 0;
+    for (std::size_t r = 0; r < opaqueRuns; ++r) {
+        drawMeshRun(frame, runs[r]);
+        drawnTriangles += std::size_t{runs[r].count} * runs[r].mesh->triangleCount();
+        if (flushes + 1 < parts && drawnTriangles * parts >= opaqueTriangles * (flushes + 1)) {
+            glFlush();
+            ++flushes;
+        }
+    }
     if (cam.clear == ClearMode::Skybox) drawSky(cam);
     for (std::size_t r = opaqueRuns; r < runs.size(); ++r) {
         const Run& run = runs[r];
