@@ -130,8 +130,15 @@ bool TemplatePools::warm(std::string_view path, int count) {
     if (!p) p = make(path);
     if (!p->usable) return false;
     count = std::min(count, kMostWarmed);
-    while (p->entries.size() < static_cast<std::size_t>(count)) p->free.push_back(grow(*p));
+    growTo(*p, static_cast<std::size_t>(count));
     return true;
+}
+
+void TemplatePools::growTo(Pool& pool, std::size_t count) {
+    // Every instance can be waiting at once: the free list never grows while they come back.
+    pool.free.reserve(count);
+    pool.entries.reserve(count);
+    while (pool.entries.size() < count) pool.free.push_back(grow(pool));
 }
 
 void TemplatePools::warmTree(const SceneObject& o,
@@ -180,14 +187,16 @@ PoolEntry* TemplatePools::grow(Pool& pool) {
 SceneObject* TemplatePools::take(std::string_view path) {
     Pool* p = find(path);
     if (!p || !p->usable) return nullptr;
-    PoolEntry* e = nullptr;
     if (p->free.empty()) {
-        e = grow(*p);
-        log::debug("The pool of \"" + p->path + "\" grew to " + std::to_string(p->entries.size()));
-    } else {
-        e = p->free.back();
-        p->free.pop_back();
+        // By as many again, as a vector grows: a fight that keeps reaching new peaks makes its
+        // instances in a few frames, not one in each frame that sets a record.
+        growTo(*p, std::max<std::size_t>(1, 2 * p->entries.size()));
+        if (log::debugWanted())
+            log::debug("The pool of \"" + p->path + "\" grew to " +
+                       std::to_string(p->entries.size()));
     }
+    PoolEntry* e = p->free.back();
+    p->free.pop_back();
     reset(*p, *e);
     return e->members.front();
 }
