@@ -36,7 +36,7 @@ struct SavedColor {
 // reused. Renderers with neither a colour of their own nor "_Color" are left out.
 void saveColors(SceneObject& o, std::vector<SavedColor>& out);
 // Room in `out` for every renderer saveColors could save, so a first activation in play does
-// not allocate (called when the object is created).
+// not allocate (called when the object is loaded).
 void reserveColors(SceneObject& o, std::vector<SavedColor>& out);
 // Gives each saved renderer that still exists `color`, or its saved colour back.
 void paint(const std::vector<SavedColor>& saved, Color color);

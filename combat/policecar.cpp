@@ -56,7 +56,7 @@ void policecar::countDestroyed() {
 
 // --- activation ---
 
-void policecar::onCreate() {
+void policecar::onLoaded() {
     if (changeColorAfterCrash) wreck::reserveColors(object(), colors_);
 }
 

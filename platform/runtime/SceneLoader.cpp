@@ -314,6 +314,8 @@ bool SceneLoader::buildSceneText(const std::string& text, const std::string& fil
 
 void SceneLoader::finishBuilding(SceneObject* o) {
     o->building_ = false;
+    for (const auto& c : o->components_)
+        if (auto fn = c->componentClass().hooks().loaded) fn(c.get());
     for (SceneObject* c : o->children()) finishBuilding(c);
 }
 
