@@ -89,6 +89,8 @@ class ComponentClass {
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(Name name) const;
+    // Whether any of its operations (or its bases') is a routine.
+    bool startsRoutines() const;
     const ComponentClass* base() const { return base_; }
     // Templates an object of the class instantiates as it is created.
     const std::vector<std::string>& creates() const { return creates_; }

@@ -269,8 +269,7 @@ void TemplatePools::reset(Pool& p, PoolEntry& e) {
     const InstanceMap map(p.proto, e.members, p.protoComponents, e.live);
     for (std::size_t k = 0; k < e.live.size(); ++k)
         p.protoComponents[k]->componentClass().copyFields(*e.live[k], *p.protoComponents[k], map);
-    for (Component* c : e.live)
-        if (auto fn = c->componentClass().hooks().loaded) fn(c);
+    for (Component* c : e.live) world_.componentLoaded(*c);
     e.state = PoolEntry::State::InUse;
     std::fill(e.early.begin(), e.early.end(), 0);
     std::fill(e.held.begin(), e.held.end(), 0);

@@ -820,6 +820,11 @@ std::vector<detail::RoutineRecord*>& World::routinesOf(std::uint64_t owner) {
     return routinesByOwner_.insert(std::move(node)).position->second;
 }
 
+void World::componentLoaded(Component& c) {
+    if (auto fn = c.class_->hooks().loaded) fn(&c);
+    if (c.class_->startsRoutines()) routinesOf(ownerKey(c.handle_)).reserve(1);
+}
+
 void World::forgetOwner(RoutinesByOwner::iterator it) {
     spareOwners_.push_back(routinesByOwner_.extract(it));
 }

@@ -289,6 +289,9 @@ class World {
     // round or burst that starts a routine would otherwise allocate one.
     std::vector<RoutinesByOwner::node_type> spareOwners_;
     std::vector<detail::RoutineRecord*>& routinesOf(std::uint64_t owner);
+    // Read from a file or handed out by a pool: its onLoaded hook, and room for the routines
+    // its class can start, so that the first one started in play does not allocate.
+    void componentLoaded(Component& c);
     void forgetOwner(RoutinesByOwner::iterator it);
     RoutineId nextRoutineId_ = 1;
     std::vector<ObjectRef> pendingDestroy_;
