@@ -47,6 +47,10 @@ struct TemplatePools::Pool {
     std::vector<std::size_t> firstComponent;          // per member, into protoComponents
     std::vector<std::unique_ptr<PoolEntry>> entries;  // every instance ever made
     std::vector<PoolEntry*> free;
+    // The most components each member has had in a use (those play adds included), and the
+    // most storage of added ones an instance has kept: instances made later get room for them.
+    std::vector<std::size_t> mostComponents;
+    std::size_t mostExtras = 0;
 };
 
 std::size_t TemplatePools::Hash::operator()(std::string_view s) const {
@@ -168,12 +172,20 @@ void TemplatePools::warmForTemplate(std::string_view path, const SceneObject& ro
 PoolEntry* TemplatePools::grow(Pool& pool) {
     auto e = std::make_unique<PoolEntry>();
     e->pool = &pool;
+    if (pool.mostComponents.size() < pool.proto.size())
+        pool.mostComponents.resize(pool.proto.size(), 0);
+    e->members.reserve(pool.proto.size());
     for (std::size_t i = 0; i < pool.proto.size(); ++i) {
         auto* o = new SceneObject(world_, std::string());
         handles::release(o->handle_);  // it takes one each time it is handed out
         o->pooled_ = e.get();
+        // Its first use fills these as every later one does.
+        o->children_.reserve(pool.proto[i]->children_.size());
+        o->components_.reserve(std::max(pool.proto[i]->components_.size(), pool.mostComponents[i]));
         e->members.push_back(o);
     }
+    e->extras.reserve(pool.mostExtras);
+    e->storage.reserve(pool.protoComponents.size());
     for (const Component* c : pool.protoComponents)
         e->storage.push_back(::operator new(c->componentClass().storageSize()));
     e->live.resize(pool.protoComponents.size(), nullptr);
@@ -324,7 +336,8 @@ bool TemplatePools::keep(SceneObject& o) {
         e.state = PoolEntry::State::Broken;
         return false;
     }
-    const Pool& p = *e.pool;
+    Pool& p = *e.pool;
+    p.mostComponents[i] = std::max(p.mostComponents[i], o.components_.size());
     const std::size_t first = p.firstComponent[i];
     for (std::size_t j = 0; j < p.firstComponent[i + 1] - first; ++j) {
         Component* c = o.components_[j].release();
@@ -340,6 +353,7 @@ bool TemplatePools::keep(SceneObject& o) {
         c->~Component();
         e.extras.push_back({i, cls, storage});
     }
+    p.mostExtras = std::max(p.mostExtras, e.extras.size());
     o.components_.clear();
     e.held[i] = 1;
     if (++e.kept == e.members.size() && e.state == PoolEntry::State::Returning) {

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "platform/backends/bullet/BulletAllocator.h"
 #include "platform/backends/bullet/BulletConvert.h"
@@ -294,7 +295,15 @@ std::unique_ptr<Entry> BulletPhysicsWorld::freshEntry(std::vector<std::unique_pt
         const std::size_t made = std::max<std::size_t>(1, live.size());
         live.reserve(2 * made);
         spare.reserve(2 * made);
-        for (std::size_t i = 0; i < made; ++i) spare.push_back(std::make_unique<Entry>());
+        for (std::size_t i = 0; i < made; ++i) {
+            auto e = std::make_unique<Entry>();
+            if constexpr (std::is_same_v<Entry, BodyEntry>) {
+                // A body has a collider at least: its first use lists one as every later does.
+                e->members.reserve(1);
+                e->parts.reserve(1);
+            }
+            spare.push_back(std::move(e));
+        }
         return freshEntry(spare, live);
     }
     std::unique_ptr<Entry> e = std::move(spare.back());
