@@ -180,6 +180,8 @@ PoolEntry* TemplatePools::grow(Pool& pool) {
         handles::release(o->handle_);  // it takes one each time it is handed out
         o->pooled_ = e.get();
         // Its first use fills these as every later one does.
+        o->name_.reserve(pool.proto[i]->name_.size());
+        o->tag_.reserve(pool.proto[i]->tag_.size());
         o->children_.reserve(pool.proto[i]->children_.size());
         o->components_.reserve(std::max(pool.proto[i]->components_.size(), pool.mostComponents[i]));
         e->members.push_back(o);
