@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -156,18 +157,45 @@ bool Autoplay::noticed(const SceneObject& o) {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(o.handleId().index) << 32) | o.handleId().generation;
     const auto now = static_cast<float>(world_.time());
-    auto it = firstSeen_.find(key);
-    if (it == firstSeen_.end()) {
+    float* seen = firstSeen_.find(key);
+    if (!seen) {
         const Camera* cam = mainCameraOf(world_);
         const SceneObject* car = vehicle_.get();
         // What lies ahead within the look-ahead is in sight; further off, once drawn on screen.
         const float ahead = car ? car->position().z - o.position().z : -1;
         const bool inSight = (ahead >= 0 && ahead < kLookAhead) || (cam && drawnVisibly(o, *cam));
         if (!inSight) return false;
-        if (firstSeen_.size() > 4096) firstSeen_.clear();  // long gone objects
-        it = firstSeen_.emplace(key, now).first;
+        if (firstSeen_.size() > FirstSight::kRemembered) firstSeen_.clear();
+        seen = &firstSeen_.add(key, now);
     }
-    return now - it->second >= kReaction;
+    return now - *seen >= kReaction;
+}
+
+// One more than kRemembered are held before the clear, at most half the slots.
+Autoplay::FirstSight::FirstSight() : slots_(std::bit_ceil(2 * (kRemembered + 1))) {}
+
+Autoplay::FirstSight::Slot* Autoplay::FirstSight::slot(std::uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key ^ (key >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask;
+    return &slots_[i];
+}
+
+float* Autoplay::FirstSight::find(std::uint64_t key) {
+    Slot* s = slot(key);
+    return s->used ? &s->clock : nullptr;
+}
+
+float& Autoplay::FirstSight::add(std::uint64_t key, float clock) {
+    Slot* s = slot(key);
+    *s = {key, clock, true};
+    ++size_;
+    return s->clock;
+}
+
+void Autoplay::FirstSight::clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    size_ = 0;
 }
 
 void Autoplay::gatherIncoming(Vec3 car, float speed) {

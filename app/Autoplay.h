@@ -33,7 +33,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/HudPresser.h"
@@ -162,7 +161,28 @@ class Autoplay : public InputSource {
     // Scratch of each frame's tag query: cash, ammunition, obstacles.
     std::array<std::vector<SceneObject*>, 3> tagged_;
     std::vector<Incoming> incoming_;
-    std::unordered_map<std::uint64_t, float> firstSeen_;  // by handle: game clock of first sight
+    // By handle: game clock of first sight. Forgotten all at once past kRemembered (long gone
+    // objects); its slots are made with the driver, so noticing something new never allocates.
+    class FirstSight {
+      public:
+        static constexpr std::size_t kRemembered = 4096;
+        FirstSight();
+        float* find(std::uint64_t key);
+        float& add(std::uint64_t key, float clock);  // a key not held
+        std::size_t size() const { return size_; }
+        void clear();
+
+      private:
+        struct Slot {
+            std::uint64_t key = 0;
+            float clock = 0;
+            bool used = false;
+        };
+        Slot* slot(std::uint64_t key);  // the key's, or the free one where it would go
+        std::vector<Slot> slots_;       // open addressing, never more than half full
+        std::size_t size_ = 0;
+    };
+    FirstSight firstSeen_;
     bool dodging_ = false;
     float clock_ = 0;  // unscaled seconds since the first poll
     float nextPrimary_ = 0, nextSecondary_ = 0;

@@ -21,6 +21,17 @@ IR_COMPONENT(FireWarning) {
     c.field("leadTime", &FireWarning::leadTime);
 }
 
+void FireWarning::onLoaded() {
+    // Room for the lamp's lights, so a warning first coming into play does not allocate.
+    std::size_t n = 0;
+    if (SceneObject* l = lamp.get())
+        l->visitComponents<Renderer>(true, [&n](Renderer*) {
+            ++n;
+            return true;
+        });
+    lights_.reserve(n);
+}
+
 void FireWarning::onStart() {
     gun_ = object().getComponent<MachineGun>();
     owner_ = object().getComponentInParent<policecar>();
@@ -28,7 +39,10 @@ void FireWarning::onStart() {
         if (SceneObject* player = world().findWithTag("Player")) target = player;
     lights_.clear();
     if (SceneObject* l = lamp.get())
-        for (Renderer* r : l->getComponentsInChildren<Renderer>(true)) lights_.emplace_back(r);
+        l->visitComponents<Renderer>(true, [this](Renderer* r) {
+            lights_.emplace_back(r);
+            return true;
+        });
     setLit(false);
 }
 

@@ -32,6 +32,7 @@ class FireWarning : public Component {
     // Seconds until the gun's next burst as foreseen now; infinity when none is coming.
     float nextBurstIn() const;
 
+    void onLoaded();
     void onStart();
     void onDeactivated();
     // After the timers: a round fired this frame is seen in the frame it flies.

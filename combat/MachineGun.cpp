@@ -212,6 +212,10 @@ void MachineGun::chooseMuzzleIfNone() {
     vBulletPosition = object().position();
 }
 
+void MachineGun::onLoaded() {
+    autoFireFrom_.reserve(1);  // the first StartFiring in play; more stack up as they come
+}
+
 void MachineGun::StartFiring() {
     invokeRepeating(fireOp(), kAutoFireDelay, WaitBetweenBullets);
     autoFireFrom_.push_back(Time::time() + kAutoFireDelay);

@@ -64,6 +64,7 @@ class MachineGun : public Component, public Armament {
     void onActivated();
     // Put away (deactivated, pooled, destroyed): automatic fire ends with it, so nothing of one
     // round of the pool fires in the next.
+    void onLoaded();
     void onDeactivated();
     void onStart();
     void onLateFrame();

@@ -75,6 +75,15 @@ void saveColors(SceneObject& o, std::vector<SavedColor>& out) {
     });
 }
 
+void reserveColors(SceneObject& o, std::vector<SavedColor>& out) {
+    std::size_t n = 0;
+    o.visitComponents<Renderer>(true, [&n](Renderer* r) {
+        n += dynamic_cast<ParticleSystem*>(r) ? 0 : 1;
+        return true;
+    });
+    out.reserve(n);
+}
+
 void paint(const std::vector<SavedColor>& saved, Color color) {
     for (const SavedColor& s : saved)
         if (Renderer* r = s.renderer.get()) setMainColor(*r, color);

@@ -35,6 +35,9 @@ struct SavedColor {
 // Main colours of the object's renderers and those below it (particle systems aside); `out` is
 // reused. Renderers with neither a colour of their own nor "_Color" are left out.
 void saveColors(SceneObject& o, std::vector<SavedColor>& out);
+// Room in `out` for every renderer saveColors could save, so a first activation in play does
+// not allocate (called when the object is loaded).
+void reserveColors(SceneObject& o, std::vector<SavedColor>& out);
 // Gives each saved renderer that still exists `color`, or its saved colour back.
 void paint(const std::vector<SavedColor>& saved, Color color);
 void restore(const std::vector<SavedColor>& saved);

@@ -56,6 +56,10 @@ void policecar::countDestroyed() {
 
 // --- activation ---
 
+void policecar::onLoaded() {
+    if (changeColorAfterCrash) wreck::reserveColors(object(), colors_);
+}
+
 void policecar::onActivated() {
     countResistance = enemyResistance;
     actualRotation = object().rotation();

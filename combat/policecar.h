@@ -51,6 +51,7 @@ class policecar : public Component {
     // For other destructible enemies (parked tanks) that count as destroyed.
     static void countDestroyed();
 
+    void onLoaded();
     void onActivated();
     void onDeactivated();
     void onPhysicsStep();

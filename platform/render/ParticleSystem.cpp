@@ -175,8 +175,18 @@ ParticleSystem::~ParticleSystem() {
     spare.push_back(std::move(particles_));
 }
 
+void ParticleSystem::onLoaded() {
+    prepare();
+}
+
 void ParticleSystem::onCreate() {
     rng_ = world().makeRng();
+    prepare();
+}
+
+void ParticleSystem::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     applyPreset();
     if (!sharedMaterial_) sharedMaterial_ = presetMaterial(false);
     maxParticles = std::clamp(maxParticles, 0, 20000);

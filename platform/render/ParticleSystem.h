@@ -48,6 +48,7 @@ class ParticleSystem : public Renderer {
     ParticleSystem& operator=(const ParticleSystem&) = delete;
     ~ParticleSystem() override;
 
+    void onLoaded();
     void onCreate();
     void onActivated();
     void onDeactivated();
@@ -61,11 +62,15 @@ class ParticleSystem : public Renderer {
         float age, life, sizeJitter;
     };
     void applyPreset();
+    // The preset, the material and room for maxParticles, once: when loaded, or when created
+    // for a system added in play.
+    void prepare();
     void spawnOne();
 
     std::vector<P> particles_;
     Rng rng_{1};
     float pending_ = 0;
+    bool prepared_ = false;
 };
 
 std::span<const std::pair<const char*, int>> enumNames(ParticlePreset);

@@ -73,6 +73,12 @@ const OpInfo* ComponentClass::op(Name name) const {
     return base_ ? base_->op(name) : nullptr;
 }
 
+bool ComponentClass::startsRoutines() const {
+    for (const auto& o : ops_)
+        if (o.routine) return true;
+    return base_ && base_->startsRoutines();
+}
+
 void ComponentClass::copyFields(Component& dst, const Component& src, const CloneMap& map) const {
     if (base_) base_->copyFields(dst, src, map);
     for (const FieldInfo& f : fields_) f.copy(dst, src, map);

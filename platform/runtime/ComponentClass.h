@@ -10,10 +10,13 @@
 //       c.op("Spin", &Spinner::Spin);          // a member returning Routine starts a routine
 //   }
 //
-// Hooks are plain public members found by name: onCreate, onStart, onFrame, onLateFrame,
-// onPhysicsStep, onActivated, onDeactivated, onDestroy, onGui, onCollisionBegin(const
-// Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
-// onTriggerEnd(Collider&).
+// Hooks are plain public members found by name: onLoaded, onCreate, onStart, onFrame,
+// onLateFrame, onPhysicsStep, onActivated, onDeactivated, onDestroy, onGui,
+// onCollisionBegin(const Collision&), onCollisionEnd(const Collision&), onTriggerBegin(Collider&),
+// onTriggerEnd(Collider&). onLoaded runs once its tree is read from a file (or handed out by a
+// template pool), whether or not it is active: it makes room for what the first activation
+// needs, so an object waiting inactive at load does not allocate when it comes into play. It
+// neither sees the scene live nor changes what the component does.
 #include <cassert>
 #include <functional>
 #include <initializer_list>
@@ -40,6 +43,7 @@ struct Collision;
 class Collider;
 
 struct ComponentHooks {
+    void (*loaded)(Component*) = nullptr;
     void (*create)(Component*) = nullptr;
     void (*start)(Component*) = nullptr;
     void (*frame)(Component*) = nullptr;
@@ -85,6 +89,8 @@ class ComponentClass {
     std::vector<const FieldInfo*> fields() const;
     const FieldInfo* field(std::string_view name) const;
     const OpInfo* op(Name name) const;
+    // Whether any of its operations (or its bases') is a routine.
+    bool startsRoutines() const;
     const ComponentClass* base() const { return base_; }
     // Templates an object of the class instantiates as it is created.
     const std::vector<std::string>& creates() const { return creates_; }
@@ -285,6 +291,8 @@ const ComponentClass& registerComponent(std::string name, void (*describe)(Class
     cls.construct_ = [](void* storage) -> Component* { return new (storage) T(); };
     cls.size_ = sizeof(T);
     ComponentHooks& h = cls.hooks_;
+    if constexpr (requires(T & t) { t.onLoaded(); })
+        h.loaded = [](Component* c) { static_cast<T*>(c)->onLoaded(); };
     if constexpr (requires(T & t) { t.onCreate(); })
         h.create = [](Component* c) { static_cast<T*>(c)->onCreate(); };
     if constexpr (requires(T & t) { t.onStart(); })

@@ -314,6 +314,7 @@ bool SceneLoader::buildSceneText(const std::string& text, const std::string& fil
 
 void SceneLoader::finishBuilding(SceneObject* o) {
     o->building_ = false;
+    for (const auto& c : o->components_) world_.componentLoaded(*c);
     for (SceneObject* c : o->children()) finishBuilding(c);
 }
 

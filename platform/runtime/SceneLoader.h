@@ -41,7 +41,7 @@ class SceneLoader {
                              const std::string* forcedName);
     void applyComponents(SceneObject& o, const DataNode& list, LoadContext& ctx);
     void discardCreated();
-    static void finishBuilding(SceneObject* o);
+    void finishBuilding(SceneObject* o);
     SceneObject* createDetached(std::string name);
     void checkObjectBudget(const DataNode& node) const;
     std::string spawnRefusal() const;

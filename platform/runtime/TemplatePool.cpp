@@ -47,6 +47,10 @@ struct TemplatePools::Pool {
     std::vector<std::size_t> firstComponent;          // per member, into protoComponents
     std::vector<std::unique_ptr<PoolEntry>> entries;  // every instance ever made
     std::vector<PoolEntry*> free;
+    // The most components each member has had in a use (those play adds included), and the
+    // most storage of added ones an instance has kept: instances made later get room for them.
+    std::vector<std::size_t> mostComponents;
+    std::size_t mostExtras = 0;
 };
 
 std::size_t TemplatePools::Hash::operator()(std::string_view s) const {
@@ -130,8 +134,15 @@ bool TemplatePools::warm(std::string_view path, int count) {
     if (!p) p = make(path);
     if (!p->usable) return false;
     count = std::min(count, kMostWarmed);
-    while (p->entries.size() < static_cast<std::size_t>(count)) p->free.push_back(grow(*p));
+    growTo(*p, static_cast<std::size_t>(count));
     return true;
+}
+
+void TemplatePools::growTo(Pool& pool, std::size_t count) {
+    // Every instance can be waiting at once: the free list never grows while they come back.
+    pool.free.reserve(count);
+    pool.entries.reserve(count);
+    while (pool.entries.size() < count) pool.free.push_back(grow(pool));
 }
 
 void TemplatePools::warmTree(const SceneObject& o,
@@ -161,12 +172,22 @@ void TemplatePools::warmForTemplate(std::string_view path, const SceneObject& ro
 PoolEntry* TemplatePools::grow(Pool& pool) {
     auto e = std::make_unique<PoolEntry>();
     e->pool = &pool;
+    if (pool.mostComponents.size() < pool.proto.size())
+        pool.mostComponents.resize(pool.proto.size(), 0);
+    e->members.reserve(pool.proto.size());
     for (std::size_t i = 0; i < pool.proto.size(); ++i) {
         auto* o = new SceneObject(world_, std::string());
         handles::release(o->handle_);  // it takes one each time it is handed out
         o->pooled_ = e.get();
+        // Its first use fills these as every later one does.
+        o->name_.reserve(pool.proto[i]->name_.size());
+        o->tag_.reserve(pool.proto[i]->tag_.size());
+        o->children_.reserve(pool.proto[i]->children_.size());
+        o->components_.reserve(std::max(pool.proto[i]->components_.size(), pool.mostComponents[i]));
         e->members.push_back(o);
     }
+    e->extras.reserve(pool.mostExtras);
+    e->storage.reserve(pool.protoComponents.size());
     for (const Component* c : pool.protoComponents)
         e->storage.push_back(::operator new(c->componentClass().storageSize()));
     e->live.resize(pool.protoComponents.size(), nullptr);
@@ -180,14 +201,16 @@ PoolEntry* TemplatePools::grow(Pool& pool) {
 SceneObject* TemplatePools::take(std::string_view path) {
     Pool* p = find(path);
     if (!p || !p->usable) return nullptr;
-    PoolEntry* e = nullptr;
     if (p->free.empty()) {
-        e = grow(*p);
-        log::debug("The pool of \"" + p->path + "\" grew to " + std::to_string(p->entries.size()));
-    } else {
-        e = p->free.back();
-        p->free.pop_back();
+        // By as many again, as a vector grows: a fight that keeps reaching new peaks makes its
+        // instances in a few frames, not one in each frame that sets a record.
+        growTo(*p, std::max<std::size_t>(1, 2 * p->entries.size()));
+        if (log::debugWanted())
+            log::debug("The pool of \"" + p->path + "\" grew to " +
+                       std::to_string(p->entries.size()));
     }
+    PoolEntry* e = p->free.back();
+    p->free.pop_back();
     reset(*p, *e);
     return e->members.front();
 }
@@ -260,6 +283,7 @@ void TemplatePools::reset(Pool& p, PoolEntry& e) {
     const InstanceMap map(p.proto, e.members, p.protoComponents, e.live);
     for (std::size_t k = 0; k < e.live.size(); ++k)
         p.protoComponents[k]->componentClass().copyFields(*e.live[k], *p.protoComponents[k], map);
+    for (Component* c : e.live) world_.componentLoaded(*c);
     e.state = PoolEntry::State::InUse;
     std::fill(e.early.begin(), e.early.end(), 0);
     std::fill(e.held.begin(), e.held.end(), 0);
@@ -314,7 +338,8 @@ bool TemplatePools::keep(SceneObject& o) {
         e.state = PoolEntry::State::Broken;
         return false;
     }
-    const Pool& p = *e.pool;
+    Pool& p = *e.pool;
+    p.mostComponents[i] = std::max(p.mostComponents[i], o.components_.size());
     const std::size_t first = p.firstComponent[i];
     for (std::size_t j = 0; j < p.firstComponent[i + 1] - first; ++j) {
         Component* c = o.components_[j].release();
@@ -330,6 +355,7 @@ bool TemplatePools::keep(SceneObject& o) {
         c->~Component();
         e.extras.push_back({i, cls, storage});
     }
+    p.mostExtras = std::max(p.mostExtras, e.extras.size());
     o.components_.clear();
     e.held[i] = 1;
     if (++e.kept == e.members.size() && e.state == PoolEntry::State::Returning) {

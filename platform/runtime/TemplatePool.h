@@ -13,8 +13,9 @@
 // object, their storage kept for the next use to add again.
 //
 // Which templates are pooled, and how many of each are made when a scene loads, is declared by
-// the component fields that name them (ClassBuilder::pooled). A pool that runs dry grows by one
-// and says so in a debug line.
+// the component fields that name them (ClassBuilder::pooled). A pool that runs dry doubles (as a
+// vector grows, so reaching new peaks costs a few frames' allocations, not one every record) and
+// says so in a debug line.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -70,6 +71,7 @@ class TemplatePools {
     Pool* find(std::string_view path) const;
     Pool* make(std::string_view path);
     PoolEntry* grow(Pool& pool);
+    void growTo(Pool& pool, std::size_t count);  // made so far, at least; the new ones wait
     void reset(Pool& pool, PoolEntry& e);
     // Members from..to of `e` (a part with its own parts) in the shape and with the components
     // they were made with, but for parts that left early.

@@ -102,6 +102,7 @@ World::~World() {
     routines_.clear();
     spareRoutines_.clear();
     routinesByOwner_.clear();
+    spareOwners_.clear();
     for (SceneObject* o : objects_) delete o;
     objects_.clear();
     pools_.reset();
@@ -571,7 +572,7 @@ void World::destroyComponentNow(Component& c) {
     stopRoutines(RuntimeKey{}, c, 0, Name(), true);
     if (auto owned = routinesByOwner_.find(ownerKey(c.handle_));
         owned != routinesByOwner_.end() && owned->second.empty())
-        routinesByOwner_.erase(owned);
+        forgetOwner(owned);
     if (c.created_)
         if (auto fn = c.class_->hooks().destroy) fn(&c);
     handles::release(c.handle_);
@@ -783,7 +784,7 @@ RoutineId World::startRoutine(RuntimeKey, Component& c, Routine r, Name name) {
     rec->root = std::move(r);
     detail::RoutineRecord* raw = rec.get();
     routines_.push_back(std::move(rec));
-    routinesByOwner_[ownerKey(c.handle_)].push_back(raw);
+    routinesOf(ownerKey(c.handle_)).push_back(raw);
     detail::RoutineRecord* outer = detail::g_running;
     detail::g_running = raw;
     raw->active.resume();
@@ -807,7 +808,25 @@ void World::forgetRoutine(const detail::RoutineRecord* r) {
     if (owned == routinesByOwner_.end()) return;
     std::erase(owned->second, r);
     // A live owner keeps its (empty) list: a gun starting a burst each second reuses it.
-    if (owned->second.empty() && !r->owner.get()) routinesByOwner_.erase(owned);
+    if (owned->second.empty() && !r->owner.get()) forgetOwner(owned);
+}
+
+std::vector<detail::RoutineRecord*>& World::routinesOf(std::uint64_t owner) {
+    if (auto it = routinesByOwner_.find(owner); it != routinesByOwner_.end()) return it->second;
+    if (spareOwners_.empty()) return routinesByOwner_[owner];
+    RoutinesByOwner::node_type node = std::move(spareOwners_.back());
+    spareOwners_.pop_back();
+    node.key() = owner;
+    return routinesByOwner_.insert(std::move(node)).position->second;
+}
+
+void World::componentLoaded(Component& c) {
+    if (auto fn = c.class_->hooks().loaded) fn(&c);
+    if (c.class_->startsRoutines()) routinesOf(ownerKey(c.handle_)).reserve(1);
+}
+
+void World::forgetOwner(RoutinesByOwner::iterator it) {
+    spareOwners_.push_back(routinesByOwner_.extract(it));
 }
 
 void World::runRoutines() {

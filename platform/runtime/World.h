@@ -283,7 +283,16 @@ class World {
     std::vector<std::unique_ptr<detail::RoutineRecord>> spareRoutines_;
     // Each component's routines (by handle), so that stopping them, which every deactivation
     // does, looks at that component's routines only.
-    std::unordered_map<std::uint64_t, std::vector<detail::RoutineRecord*>> routinesByOwner_;
+    using RoutinesByOwner = std::unordered_map<std::uint64_t, std::vector<detail::RoutineRecord*>>;
+    RoutinesByOwner routinesByOwner_;
+    // Entries of owners that are gone, kept with their lists' storage for the next owners: each
+    // round or burst that starts a routine would otherwise allocate one.
+    std::vector<RoutinesByOwner::node_type> spareOwners_;
+    std::vector<detail::RoutineRecord*>& routinesOf(std::uint64_t owner);
+    // Read from a file or handed out by a pool: its onLoaded hook, and room for the routines
+    // its class can start, so that the first one started in play does not allocate.
+    void componentLoaded(Component& c);
+    void forgetOwner(RoutinesByOwner::iterator it);
     RoutineId nextRoutineId_ = 1;
     std::vector<ObjectRef> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <span>
+#include <type_traits>
 
 #include "platform/backends/bullet/BulletAllocator.h"
 #include "platform/backends/bullet/BulletConvert.h"
@@ -285,8 +286,26 @@ void BulletPhysicsWorld::requeueColliders(const SceneObject& o) {
 }
 
 template <class Entry>
-std::unique_ptr<Entry> BulletPhysicsWorld::freshEntry(std::vector<std::unique_ptr<Entry>>& spare) {
-    if (spare.empty()) return std::make_unique<Entry>();
+std::unique_ptr<Entry> BulletPhysicsWorld::freshEntry(std::vector<std::unique_ptr<Entry>>& spare,
+                                                      std::vector<std::unique_ptr<Entry>>& live) {
+    if (spare.empty()) {
+        // As many again as are live, as a vector grows: a fight that keeps setting records of
+        // bodies in flight allocates in a few frames, not in each. Both lists get room for all,
+        // so entries moving between them never reallocate either.
+        const std::size_t made = std::max<std::size_t>(1, live.size());
+        live.reserve(2 * made);
+        spare.reserve(2 * made);
+        for (std::size_t i = 0; i < made; ++i) {
+            auto e = std::make_unique<Entry>();
+            if constexpr (std::is_same_v<Entry, BodyEntry>) {
+                // A body has a collider at least: its first use lists one as every later does.
+                e->members.reserve(1);
+                e->parts.reserve(1);
+            }
+            spare.push_back(std::move(e));
+        }
+        return freshEntry(spare, live);
+    }
     std::unique_ptr<Entry> e = std::move(spare.back());
     spare.pop_back();
     e->recycle();
@@ -295,7 +314,7 @@ std::unique_ptr<Entry> BulletPhysicsWorld::freshEntry(std::vector<std::unique_pt
 
 BodyEntry* BulletPhysicsWorld::bodyFor(Rigidbody& rb) {
     if (auto* b = static_cast<BodyEntry*>(PhysicsAccess::link(rb))) return b;
-    auto b = freshEntry(spareBodies_);
+    auto b = freshEntry(spareBodies_, bodies_);
     b->owner = this;
     b->rb = &rb;
     b->ref = Ref<Rigidbody>(&rb);
@@ -363,7 +382,7 @@ bool BulletPhysicsWorld::entryHasIgnores(const Collider& c) const {
 }
 
 void BulletPhysicsWorld::createEntry(Collider& c, BodyEntry* body) {
-    auto e = freshEntry(spareEntries_);
+    auto e = freshEntry(spareEntries_, entries_);
     e->owner = this;
     e->collider = &c;
     e->ref = Ref<Collider>(&c);

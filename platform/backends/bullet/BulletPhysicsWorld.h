@@ -228,7 +228,8 @@ class BulletPhysicsWorld final : public PhysicsWorld {
     BodyEntry* bodyFor(Rigidbody& rb);
     void requeueColliders(const SceneObject& o);
     template <class Entry>
-    static std::unique_ptr<Entry> freshEntry(std::vector<std::unique_ptr<Entry>>& spare);
+    static std::unique_ptr<Entry> freshEntry(std::vector<std::unique_ptr<Entry>>& spare,
+                                             std::vector<std::unique_ptr<Entry>>& live);
     void evaluate(Collider& c);
     void createEntry(Collider& c, BodyEntry* body);
     void destroyEntry(ColliderEntry* e);

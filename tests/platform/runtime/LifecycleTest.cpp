@@ -1,4 +1,5 @@
 #include "Probes.h"
+#include "platform/runtime/TemplatePool.h"
 
 namespace ir::test {
 namespace {
@@ -167,6 +168,67 @@ TEST_F(LifecycleTest, CreatingObjectsInStartStartsThemInTheSamePass) {
     world.createObject("spawner")->addComponent<Spawner>();
     world.step();
     EXPECT_EQ(events(), (Events{"p:create", "p:on", "p:start"}));
+}
+
+// Records when it is loaded and created, and whether its reference was resolved by then.
+class Preparer : public Component {
+  public:
+    std::string label;
+    ObjectRef lamp;
+    void onLoaded() { events().push_back(label + (lamp ? ":loaded lamp" : ":loaded")); }
+    void onCreate() { events().push_back(label + ":create"); }
+};
+IR_COMPONENT(Preparer) {
+    c.field("label", &Preparer::label);
+    c.field("lamp", &Preparer::lamp);
+}
+
+// What makes "prep/pooled" a pooled template.
+class PreparerLauncher : public Component {
+  public:
+    ResourcePath shot;
+};
+IR_COMPONENT(PreparerLauncher) {
+    c.field("shot", &PreparerLauncher::shot).pooled(1);
+}
+
+TEST_F(LifecycleTest, LoadedRunsOnceItsTreeIsReadWhetherActiveOrNot) {
+    loadText(R"(
+objects:
+  - name: parent
+    active: false
+    children:
+      - name: car
+        components: [{Preparer: {label: car, lamp: {ref: parent/car/lamp}}}]
+        children: [{name: lamp}]
+)");
+    // At load, with its references resolved; creation waits for the first activation.
+    EXPECT_EQ(events(), (Events{"car:loaded lamp"}));
+    world.findIncludingInactive("parent")->setActive(true);
+    EXPECT_EQ(events(), (Events{"car:loaded lamp", "car:create"}));
+    // A component added in play is not read from a file: creation only.
+    events().clear();
+    world.createObject("x")->addComponent<Preparer>()->label = "added";
+    EXPECT_EQ(events(), (Events{":create"}));
+}
+
+TEST_F(LifecycleTest, LoadedRunsBeforeCreationForEachTemplateInstance) {
+    content.write("resources/prep/built.yaml", "components: [{Preparer: {label: built}}]\n");
+    content.write("resources/prep/pooled.yaml", "components: [{Preparer: {label: pooled}}]\n");
+    loadText(
+        "objects:\n  - name: gun\n    components: [{PreparerLauncher: {shot: prep/pooled}}]\n");
+    ASSERT_EQ(world.templatePools().made("prep/pooled"), 1u);
+    EXPECT_TRUE(events().empty()) << "a pool's instances wait unloaded until handed out";
+    for (const char* path : {"prep/built", "prep/pooled", "prep/pooled"}) {
+        SCOPED_TRACE(path);
+        events().clear();
+        SceneObject* o = world.instantiate(path);
+        ASSERT_NE(o, nullptr);
+        const std::string label = o->getComponent<Preparer>()->label;
+        EXPECT_EQ(events(), (Events{label + ":loaded", label + ":create"}));
+        world.destroy(o);
+        world.step();
+    }
 }
 
 }  // namespace

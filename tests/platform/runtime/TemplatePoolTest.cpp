@@ -175,22 +175,41 @@ TEST_F(TemplatePoolTest, ARoundWithNoPoolBehindItIsBuiltFromItsFile) {
     EXPECT_EQ(a->getComponent<Shot>()->part.get(), world.find("gun"));
 }
 
-TEST_F(TemplatePoolTest, ADryPoolGrowsAndSaysSo) {
+TEST_F(TemplatePoolTest, ADryPoolDoublesAndSaysSo) {
     loadRange();
     LogCapture log;
     std::vector<SceneObject*> flying;
     for (int i = 0; i < 5; ++i) flying.push_back(fire());
-    EXPECT_EQ(pools().made(kRound), 5u);
-    EXPECT_EQ(pools().waiting(kRound), 0u);
-    EXPECT_TRUE(log.contains("The pool of \"shots/round\" grew to 3", LogLevel::Debug));
-    EXPECT_TRUE(log.contains("The pool of \"shots/round\" grew to 5", LogLevel::Debug));
+    EXPECT_EQ(pools().made(kRound), 8u);
+    EXPECT_EQ(pools().waiting(kRound), 3u);
+    EXPECT_TRUE(log.contains("The pool of \"shots/round\" grew to 4", LogLevel::Debug));
+    EXPECT_TRUE(log.contains("The pool of \"shots/round\" grew to 8", LogLevel::Debug));
     for (SceneObject* r : flying) {
         ASSERT_NE(r, nullptr);
         expectFresh(*r);
         world.destroy(r);
     }
     world.step();
-    EXPECT_EQ(pools().waiting(kRound), 5u);
+    EXPECT_EQ(pools().waiting(kRound), 8u);
+}
+
+TEST_F(TemplatePoolTest, ReachingNewPeaksGrowsAPoolOnlyAFewTimes) {
+    loadRange();
+    LogCapture log;
+    // A hundred in flight at once, from the two made at load: not one growth for each record.
+    std::vector<SceneObject*> flying;
+    for (int i = 0; i < 100; ++i) flying.push_back(fire());
+    EXPECT_EQ(pools().made(kRound), 128u);
+    int growths = 0;
+    for (const auto& line : log.lines())
+        if (line.text.find("The pool of \"shots/round\" grew") != std::string::npos) ++growths;
+    EXPECT_EQ(growths, 6);  // 4, 8, ... 128
+    for (SceneObject* r : flying) world.destroy(r);
+    world.step();
+    // All back: as many again are handed out without the pool growing.
+    for (int i = 0; i < 128; ++i) flying[i % 100] = fire();
+    EXPECT_EQ(pools().made(kRound), 128u);
+    EXPECT_EQ(pools().waiting(kRound), 0u);
 }
 
 TEST_F(TemplatePoolTest, DestructionInOddOrdersNeverHandsOutABrokenOrBusyRound) {
