@@ -167,7 +167,7 @@ enum class Stage : std::uint8_t { Lit, Unlit, Particles };
 // Fog variants: 0 none, 1 linear, 2 exp, 3 exp2 (per pixel), 4 linear folded into the vertices.
 constexpr int kStages = 3, kFogModes = 5, kModes = 3;
 constexpr int kFogLinear = 1, kFogLinearPerVertex = 4;
-constexpr std::size_t kOpaqueParts = 3, kOpaquePartTriangles = 2000;
+constexpr std::size_t kMostOpaqueParts = 3, kTrianglesPerOpaquePart = 4000;
 constexpr std::size_t kVariants = kStages * 2 * kFogModes * kModes;
 
 glm::vec4 plane(const glm::mat4& m, int row, float sign) {
@@ -1071,15 +1071,16 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
                      instances.data(), GL_STREAM_DRAW);
     }
 
-    // The opaque pass is handed to GL in three parts of about equal triangles: software GL
-    // starts rasterizing a flushed part on its threads while this thread sets up the next,
-    // instead of doing all of one and then all of the other (more parts cost more than they
-    // save).
+    // A large opaque pass is handed to GL in up to three parts of about equal triangles:
+    // software GL rasterizes a flushed part on its threads while this thread sets up the next,
+    // instead of doing all of one and then all of the other. Each part costs llvmpipe a pass
+    // over the tiles, so a part must carry enough triangles to pay for it (a road scene of 14k
+    // gains a tenth of its frame; one of 5k would lose).
     std::size_t opaqueTriangles = 0;
     for (std::size_t r = 0; r < opaqueRuns; ++r)
         opaqueTriangles += std::size_t{runs[r].count} * runs[r].mesh->triangleCount();
-    // A small pass (a GUI camera's) is not worth a flush.
-    const std::size_t parts = opaqueTriangles >= kOpaquePartTriangles ? kOpaqueParts : 1;
+    const std::size_t parts =
+        std::clamp<std::size_t>(opaqueTriangles / kTrianglesPerOpaquePart, 1, kMostOpaqueParts);
     std::size_t drawnTriangles = 0;
     std::size_t flushes = 0;
     for (std::size_t r = 0; r < opaqueRuns; ++r) {
