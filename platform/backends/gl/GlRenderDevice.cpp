@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -175,6 +176,62 @@ glm::vec4 plane(const glm::mat4& m, int row, float sign) {
                 m[3][3] + sign * m[3][row]);
     const float len = glm::length(glm::vec3(p));
     return len > 0 ? p / len : p;
+}
+
+glm::vec3 skyHorizon(const Environment& env) {
+    return env.fog.enabled ? env.fog.color : env.skyHorizon;
+}
+
+// The lowest row of a viewport `rows` high (0 at its bottom) that may see sky different from
+// its horizon colour: a direction above the horizon, or below it where the sun's halo (the sky
+// program's `haloPeak` * (0.9 s^64 + 0.3 s^8) of the sun's cosine s) still adds half a step of
+// 8 bits. `rows` when no row does. Per row the test only needs the two side edges: the margin
+// to the limit is convex along a row, so it peaks at an end, and likewise up a column, so rows
+// between two samples that both fail fail too.
+int skyLowestRow(const glm::mat4& invViewProj, int rows, float haloPeak, glm::vec3 toSun) {
+    constexpr float kHalfStep = 0.5f / 255.0f;
+    const auto ray = [&](float x, float y) {
+        const glm::vec4 a = invViewProj * glm::vec4(x, y, -1, 1);
+        const glm::vec4 b = invViewProj * glm::vec4(x, y, 1, 1);
+        return glm::vec3(b) / b.w - glm::vec3(a) / a.w;
+    };
+    const auto angle = [](glm::vec3 a, glm::vec3 b) {
+        return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+    };
+    const auto haloAt = [haloPeak](float s) {
+        const float s8 = std::pow(s, 8.0f);
+        return haloPeak * (0.9f * s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8 + 0.3f * s8);
+    };
+    float sinBelow = 0;  // of the angle below the horizon the halo reaches
+    if (haloAt(1) > kHalfStep) {
+        float lo = 0, hi = 1;  // the sun's cosine where the halo falls to half a step
+        for (int i = 0; i < 24; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (haloAt(mid) > kHalfStep ? hi : lo) = mid;
+        }
+        const float reach = std::acos(lo);
+        // No pixel lies nearer the sun than the view's centre less its widest corner.
+        const glm::vec3 centre = ray(0, 0);
+        float spread = 0;
+        for (const glm::vec2 c :
+             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)})
+            spread = std::max(spread, angle(centre, ray(c.x, c.y)));
+        if (angle(centre, toSun) - spread < reach) {
+            const float below = reach - std::asin(std::clamp(toSun.y, -1.0f, 1.0f));
+            if (below >= glm::half_pi<float>()) return 0;
+            sinBelow = below > 0 ? std::sin(below) : 0.0f;
+        }
+    }
+    const auto seesSky = [&](float x, float y) {
+        const glm::vec3 d = ray(x, y);
+        return d.y + sinBelow * glm::length(d) >= -1e-4f * glm::length(d);
+    };
+    constexpr int kStep = 4;
+    for (int r = 0; r < rows; r = r + kStep < rows - 1 ? r + kStep : std::max(r + 1, rows - 1)) {
+        const float y = -1.0f + 2.0f * (static_cast<float>(r) + 0.5f) / static_cast<float>(rows);
+        if (seesSky(-1, y) || seesSky(1, y)) return std::max(0, r - kStep - 1);
+    }
+    return rows;
 }
 
 GLuint compileStage(GLenum type, const std::string& source, const std::string& programName) {
@@ -793,7 +850,7 @@ struct GlRenderDevice::Impl {
     void drawMeshRun(const RenderFrame& frame, const Run& run);
     void drawTextRun(const RenderFrame& frame, const Run& run);
     void drawParticleBatch(const ParticleBatch& batch, const ParticleRange& visible);
-    void drawSky(const FrameCamera& cam);
+    void drawSky(const FrameCamera& cam, int x0, int y0, int x1, int y1);
     void drawGui(const RenderFrame& frame, int width, int height);
     void checkErrors();
 };
@@ -876,7 +933,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             // The sky covers every pixel left after opaques, but clearing colour too lets
             // llvmpipe skip loading the old tile contents.
             const glm::vec4 c =
-                cam.clear == ClearMode::Skybox ? glm::vec4(env->skyHorizon, 1) : cam.clearColor;
+                cam.clear == ClearMode::Skybox ? glm::vec4(skyHorizon(*env), 1) : cam.clearColor;
             glClearColor(c.r, c.g, c.b, c.a);
             bits |= GL_COLOR_BUFFER_BIT;
         }
@@ -909,8 +966,14 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             if (glm::dot(glm::vec3(pl), c) + pl.w < -radius) return false;
         return true;
     };
-    const auto inFrustum = [&](const Bounds& b) {
-        return inSphere(b.center(), glm::length(b.extents()));
+    // The box itself, not its sphere: a road, a river or a ground plane is long and flat, and
+    // its sphere reaches far outside the view.
+    const auto inFrustum = [this](const Bounds& b) {
+        const glm::vec3 c = b.center(), e = b.extents();
+        for (const glm::vec4& pl : planes)
+            if (glm::dot(glm::vec3(pl), c) + pl.w < -glm::dot(glm::abs(glm::vec3(pl)), e))
+                return false;
+        return true;
     };
 
     opaque.clear();
@@ -1091,7 +1154,7 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             ++flushes;
         }
     }
-    if (cam.clear == ClearMode::Skybox) drawSky(cam);
+    if (cam.clear == ClearMode::Skybox) drawSky(cam, x0, y0, x1, y1);
     for (std::size_t r = opaqueRuns; r < runs.size(); ++r) {
         const Run& run = runs[r];
         if (run.kind == EntryKind::Mesh)
@@ -1165,26 +1228,41 @@ void GlRenderDevice::Impl::drawParticleBatch(const ParticleBatch& b, const Parti
     countDraw(static_cast<int>(visible.count), 2, 4);
 }
 
-void GlRenderDevice::Impl::drawSky(const FrameCamera& cam) {
+void GlRenderDevice::Impl::drawSky(const FrameCamera& cam, int x0, int y0, int x1, int y1) {
     if (!sky.id) return;
-    useProgram(sky);
-    setRaster(BlendMode::Opaque, false, CullMode::Off);
     const glm::mat4 inv = glm::inverse(cam.projection * cam.view);
-    glUniformMatrix4fv(sky.loc(Uniform::InvViewProj), 1, GL_FALSE, glm::value_ptr(inv));
-    const glm::vec3 horizon = env->fog.enabled ? env->fog.color : env->skyHorizon;
-    glUniform3fv(sky.loc(Uniform::Top), 1, glm::value_ptr(env->skyTop));
-    glUniform3fv(sky.loc(Uniform::Horizon), 1, glm::value_ptr(horizon));
-    glUniform3fv(sky.loc(Uniform::Bottom), 1,
-                 glm::value_ptr(env->fog.enabled ? env->fog.color : env->skyBottom));
+    const glm::vec3 horizon = skyHorizon(*env);
+    const glm::vec3 bottom = env->fog.enabled ? env->fog.color : env->skyBottom;
     const DirectionalLight& light = env->light;
     const glm::vec3 toSun =
         glm::length(light.direction) > 0 ? -glm::normalize(light.direction) : glm::vec3(0, 1, 0);
-    glUniform3fv(sky.loc(Uniform::SunDir), 1, glm::value_ptr(toSun));
     const glm::vec3 sunColor = light.enabled ? light.color * light.intensity : glm::vec3(0);
+    const float halo = std::clamp(env->haloStrength, 0.0f, 1.0f);
+    // Below the horizon the sky is the clear colour wherever the sun's halo has faded, so only
+    // the rows above that need the shader: a ground to the horizon covers most of the screen,
+    // and every pixel under it would still cost a depth test.
+    int lowest = 0;
+    if (!cam.orthographic && bottom == horizon)
+        lowest = skyLowestRow(inv, y1 - y0, halo * std::max({sunColor.r, sunColor.g, sunColor.b}),
+                              toSun);
+    if (lowest >= y1 - y0) return;
+
+    useProgram(sky);
+    setRaster(BlendMode::Opaque, false, CullMode::Off);
+    glUniformMatrix4fv(sky.loc(Uniform::InvViewProj), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(sky.loc(Uniform::Top), 1, glm::value_ptr(env->skyTop));
+    glUniform3fv(sky.loc(Uniform::Horizon), 1, glm::value_ptr(horizon));
+    glUniform3fv(sky.loc(Uniform::Bottom), 1, glm::value_ptr(bottom));
+    glUniform3fv(sky.loc(Uniform::SunDir), 1, glm::value_ptr(toSun));
     glUniform3fv(sky.loc(Uniform::SunColor), 1, glm::value_ptr(sunColor));
-    glUniform1f(sky.loc(Uniform::Halo), std::clamp(env->haloStrength, 0.0f, 1.0f));
+    glUniform1f(sky.loc(Uniform::Halo), halo);
     bindVao(emptyVao);
+    if (lowest > 0) {
+        glScissor(x0, y0 + lowest, x1 - x0, y1 - y0 - lowest);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (lowest > 0) glDisable(GL_SCISSOR_TEST);
     countDraw(1, 1, 3);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,59 @@ TEST(GlRenderDevice, DrawsCamerasLayersFacesAndTheGuiWhereTheConventionsSay) {
     ASSERT_TRUE(device->readPixels(px, rw, rh));
     EXPECT_EQ(rgb(boxAt), glm::u8vec3(clear));
     EXPECT_EQ(rgb(frontAt), glm::u8vec3(0, 0, 255));
+}
+
+// Below the horizon a fogged sky is its horizon colour but for the sun's halo, so the device
+// shades only the rows that may differ: the picture stays that of shading every row.
+TEST(GlRenderDevice, TheSkyKeepsItsHaloAndGradientWhereItShadesOnlySomeRows) {
+    GlTarget target(160, 120);
+    IR_REQUIRE_GL(target);
+    const int w = target.w, h = target.h;
+    struct Case {
+        const char* what;
+        float pitchDown;  // degrees
+        glm::vec3 toSun;
+        bool haloBelow;  // the bottom row is lit by the halo
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"level, sun behind and high", 0, {0, 0.7f, -0.7f}, false, true},
+        {"level, sun ahead and low", 0, {0, 0.17f, 1}, true, true},
+        {"straight down, sun behind", 90, {0, 0.7f, -0.7f}, false, false},
+    };
+    const glm::vec3 fog(0.6f, 0.7f, 0.8f);
+    const glm::u8vec3 fog8(153, 179, 204);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CameraView cam;
+        cam.cameraWorld = glm::rotate(glm::mat4(1), glm::radians(c.pitchDown), glm::vec3(1, 0, 0));
+        cam.screenSize = {static_cast<float>(w), static_cast<float>(h)};
+        RenderFrame frame;
+        addCamera(frame, cam).clear = ClearMode::Skybox;
+        Environment& env = frame.environment;
+        env.fog.enabled = true;
+        env.fog.color = fog;
+        env.haloStrength = 1;
+        env.light.color = glm::vec3(1);
+        env.light.direction = -glm::normalize(c.toSun);
+        env.skyTop = {0.2f, 0.3f, 0.9f};
+        target.device->draw(frame, w, h);
+        EXPECT_EQ(target.device->stats().drawCalls, c.drawn ? 1 : 0);
+        std::vector<std::uint8_t> px;
+        int rw = 0, rh = 0;
+        ASSERT_TRUE(target.device->readPixels(px, rw, rh));
+        const auto rgb = [&](int x, int y) { return glm::ivec3(glm::u8vec3(at(px, w, {x, y}))); };
+        const glm::ivec3 bottom = rgb(w / 2, 0);
+        if (c.haloBelow) {
+            EXPECT_GT(bottom.r, fog8.r + 2) << "the halo below the horizon is missing";
+        } else {
+            EXPECT_LE(glm::compMax(glm::abs(bottom - glm::ivec3(fog8))), 1);
+            EXPECT_LE(glm::compMax(glm::abs(rgb(0, h / 2 - 3) - glm::ivec3(fog8))), 1);
+        }
+        if (c.drawn) {
+            EXPECT_LT(rgb(w / 2, h - 1).r, fog8.r - 20) << "no gradient to the top";
+        }
+    }
 }
 
 // Each material is drawn by a program built for what it uses (texture or not, which fog, which
