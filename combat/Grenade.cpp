@@ -55,7 +55,6 @@ void Grenade::onCollisionBegin(const Collision& collision) {
         world().instantiate(explosion.path, at, object().rotation());
         rumbleExplosion(world(), at);
     }
-    grenadeInfo.resize(2);
     grenadeInfo[0] = ownersName;
     grenadeInfo[1] = decimal(damage);
     static const Name imHit("ImHit");

@@ -2,9 +2,9 @@
 // A grenade: flies straight along its own forward axis, explodes where it lands, tells the object
 // it hit (the named message "ImHit" upwards from that collider, no receiver required, carrying
 // grenadeInfo as one string "owner\ndamage") and pushes it. It removes itself after `lifetime`.
+#include <array>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/FieldCodec.h"
@@ -24,7 +24,9 @@ class Grenade : public Component {
     Vec3 velocity{0};        // computed at start
     Vec3 direction{0};       // forward axis in world space, computed at start
     std::string ownersName;
-    std::vector<std::string> grenadeInfo;  // [owner's name, damage as text], filled at the hit
+    // [owner's name, damage as text], filled at the hit; fixed, so a pooled grenade's hit does
+    // not allocate.
+    std::array<std::string, 2> grenadeInfo;
 
     void onCreate();
     void onStart();

@@ -191,13 +191,18 @@ void ParticleSystem::prepare() {
     if (!sharedMaterial_) sharedMaterial_ = presetMaterial(false);
     maxParticles = std::clamp(maxParticles, 0, 20000);
     const auto wanted = static_cast<std::size_t>(maxParticles);
+    // The smallest spare list that fits: a small system taking a big list would leave the next
+    // big one to allocate, and the spares would fill up with big lists while allocations go on.
     auto& spare = spareLists<std::vector<P>>();
-    for (std::size_t i = spare.size(); i-- > 0;) {
-        if (spare[i].capacity() < wanted) continue;
-        particles_ = std::move(spare[i]);
-        if (i + 1 != spare.size()) spare[i] = std::move(spare.back());
+    std::size_t best = spare.size();
+    for (std::size_t i = 0; i < spare.size(); ++i)
+        if (spare[i].capacity() >= wanted &&
+            (best == spare.size() || spare[i].capacity() < spare[best].capacity()))
+            best = i;
+    if (best != spare.size()) {
+        particles_ = std::move(spare[best]);
+        if (best + 1 != spare.size()) spare[best] = std::move(spare.back());
         spare.pop_back();
-        break;
     }
     particles_.reserve(wanted);
 }

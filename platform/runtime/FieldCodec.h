@@ -154,6 +154,28 @@ struct FieldCopy<std::vector<T>> {
     }
 };
 
+// A fixed number of elements, for a field whose size never changes (no heap for the list).
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static void decode(const DataNode& n, std::array<T, N>& v, LoadContext& ctx) {
+        if (n.isNull()) {
+            v.fill(T{});
+            return;
+        }
+        if (!n.isSequence() || n.items.size() != N)
+            n.fail("expected a list of " + std::to_string(N) + ", found " +
+                   (n.isSequence() ? std::to_string(n.items.size()) + " items" : n.kindName()));
+        for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::decode(n.items[i], v[i], ctx);
+    }
+};
+
+template <class T, std::size_t N>
+struct FieldCopy<std::array<T, N>> {
+    static void copy(std::array<T, N>& dst, const std::array<T, N>& src, const CloneMap& map) {
+        for (std::size_t i = 0; i < N; ++i) FieldCopy<T>::copy(dst[i], src[i], map);
+    }
+};
+
 // Enums: a whole number, or one of the names an enum lists through an `enumNames(E)` function
 // found by argument-dependent lookup, returning pairs of name and value.
 template <class E>

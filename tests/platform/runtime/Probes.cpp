@@ -7,6 +7,7 @@ IR_COMPONENT(Probe) {
     c.field("speed", &Probe::speed);
     c.field("other", &Probe::other);
     c.field("numbers", &Probe::numbers);
+    c.field("pair", &Probe::pair);
     c.field("frameLog", &Probe::frameLog);
     c.op("Ping", &Probe::Ping);
     c.op("Damage", &Probe::Damage);

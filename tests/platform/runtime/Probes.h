@@ -1,5 +1,6 @@
 #pragma once
 // Components for runtime tests: each records what happens to it in test::events().
+#include <array>
 #include <string>
 
 #include "RuntimeTestSupport.h"
@@ -14,6 +15,7 @@ class Probe : public Component {
     float speed = 0;
     ObjectRef other;
     std::vector<int> numbers;
+    std::array<float, 2> pair{};
     bool frameLog = true;
 
     void note(const std::string& what) { events().push_back(label + ":" + what); }

@@ -22,6 +22,7 @@ objects:
           label: u
           speed: 2.5
           numbers: [1, 2, 3]
+          pair: [0.5, 2]
           other: {ref: "GUI/camGUI"}
 )");
     SceneObject* gui = world.find("GUI");
@@ -33,6 +34,7 @@ objects:
     EXPECT_EQ(p->label, "u");
     EXPECT_FLOAT_EQ(p->speed, 2.5f);
     EXPECT_EQ(p->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->pair, (std::array<float, 2>{0.5f, 2}));
     ASSERT_EQ(p->other.get(), world.find("GUI/camGUI"));
     // A child one unit ahead of a parent turned 90 degrees sits one unit along +x.
     Vec3 w = p->other->position();
@@ -110,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"wrong type",
                 "objects:\n  - name: a\n    components:\n      - Probe: {speed: fast}\n", "4:24",
                 "expected a number, found 'fast'"},
+        BadFile{"fixed list of another length",
+                "objects:\n  - name: a\n    components:\n      - Probe: {pair: [1]}\n", "4:23",
+                "expected a list of 2, found 1 items"},
         BadFile{"dangling reference",
                 "objects:\n  - name: a\n    components:\n      - Probe: {other: {ref: GUI/x}}\n",
                 "4:30", "no object at 'GUI/x'"},
