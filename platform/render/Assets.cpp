@@ -186,8 +186,28 @@ int intOr(const DataNode& n, const char* key, int fallback) {
 
 // Segments of a round primitive's coarse version: two thirds, at least five, so a prop a few
 // pixels across keeps its outline.
-int coarseSegments(int segments) {
-    return std::max(std::min(segments, 5), segments * 2 / 3);
+// Segments of a round primitive's coarser versions (see Mesh::coarser): a third fewer for the
+// first, four for the second, and never fewer than a level above or three.
+int coarseSegments(int segments, int level) {
+    return level == 1 ? std::max(std::min(segments, 5), segments * 2 / 3)
+                      : std::max(std::min(segments, 4), 3);
+}
+
+// Hangs the coarser versions `build(segments)` makes below `mesh`, for as many levels as have
+// fewer segments than the one above.
+template <class Build>
+void addCoarser(Mesh& mesh, const std::string& kind, int segments, const Build& build) {
+    Mesh* above = &mesh;
+    for (int level = 1; level <= 2; ++level) {
+        const int fewer = coarseSegments(segments, level);
+        if (fewer >= segments) continue;
+        auto coarse = std::make_shared<Mesh>();
+        build(*coarse, fewer);
+        coarse->setName(kind + (level == 1 ? " (coarse)" : " (coarsest)"));
+        above->setCoarser(coarse);
+        above = coarse.get();
+        segments = fewer;
+    }
 }
 
 std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
@@ -230,24 +250,19 @@ std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
         const auto build = kind == "cone" ? shapes::cone : shapes::cylinder;
         const int segments = segs("segments", 12, 3);
         build(*mesh, radius, height, segments, shading);
-        if (const int fewer = coarseSegments(segments); fewer < segments) {
-            auto coarse = std::make_shared<Mesh>();
-            build(*coarse, radius, height, fewer, shading);
-            coarse->setName(kind + " (coarse)");
-            mesh->setCoarser(std::move(coarse));
-        }
+        addCoarser(*mesh, kind, segments,
+                   [&](Mesh& out, int fewer) { build(out, radius, height, fewer, shading); });
     } else if (kind == "sphere") {
         const float radius = positive("radius", 0.5f);
         const int rings = segs("rings", 8, 2), segments = segs("segments", 12, 3);
         const shapes::Shading s = n.find("smooth") ? shading : shapes::Shading::Smooth;
         shapes::sphere(*mesh, radius, rings, segments, s);
-        const int fewerRings = std::max(2, rings * 2 / 3), fewer = coarseSegments(segments);
-        if (fewerRings < rings || fewer < segments) {
-            auto coarse = std::make_shared<Mesh>();
-            shapes::sphere(*coarse, radius, fewerRings, fewer, s);
-            coarse->setName("sphere (coarse)");
-            mesh->setCoarser(std::move(coarse));
-        }
+        // Rings follow the segments down: two thirds as many, then two.
+        addCoarser(*mesh, kind, segments, [&](Mesh& out, int fewer) {
+            const int fewerRings =
+                fewer == coarseSegments(segments, 1) ? std::max(2, rings * 2 / 3) : 2;
+            shapes::sphere(out, radius, std::min(rings, fewerRings), fewer, s);
+        });
     } else if (kind == "plane") {
         shapes::plane(*mesh, positive("width", 10), positive("depth", 10),
                       segs("subdivisions", 1, 1));

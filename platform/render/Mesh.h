@@ -54,10 +54,12 @@ class Mesh {
 
     // A version with fewer triangles that looks the same when the mesh is small on screen (a
     // round primitive with fewer segments); null when there is none. A renderer draws it where
-    // the mesh's bounds are at most coarseBelowPixels in radius on screen.
+    // the mesh's bounds are at most coarseBelowPixels in radius on screen, and its own coarser
+    // version, if it has one, at most coarsestBelowPixels.
     const std::shared_ptr<const Mesh>& coarser() const { return coarser_; }
     void setCoarser(std::shared_ptr<const Mesh> m) { coarser_ = std::move(m); }
     static constexpr float coarseBelowPixels = 18.0f;
+    static constexpr float coarsestBelowPixels = 7.0f;
 
     // Empty when the mesh can be drawn; otherwise one line saying what is wrong.
     std::string problem() const;

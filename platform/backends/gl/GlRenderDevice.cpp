@@ -1005,8 +1005,11 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
             // Smaller than a pixel: it would light one pixel or none, and shimmer as it moves.
             if (onScreen < 0.5f) continue;
             const Mesh* mesh = d.mesh;
-            if (onScreen <= Mesh::coarseBelowPixels && mesh->coarser())
+            if (onScreen <= Mesh::coarseBelowPixels && mesh->coarser()) {
                 mesh = mesh->coarser().get();
+                if (onScreen <= Mesh::coarsestBelowPixels && mesh->coarser())
+                    mesh = mesh->coarser().get();
+            }
             const float distance = glm::length(wb.center() - camPos);
             const ShaderInfo& s = d.material->shader();
             const auto program =

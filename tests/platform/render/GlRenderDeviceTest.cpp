@@ -319,7 +319,7 @@ TEST(GlRenderDevice, AFadedOutBlendedSurfaceIsSkippedUnlessItWritesDepthOrAdds) 
     }
 }
 
-// A round prop draws its coarser version where it is small on screen, and nothing where it is
+// A round prop draws its coarser versions where it is small on screen, and nothing where it is
 // smaller than a pixel; up close, or seen by an orthographic camera, it draws in full.
 TEST(GlRenderDevice, ARoundPropSmallOnScreenDrawsItsCoarserVersionOrNothing) {
     GlTarget target(160, 120);
@@ -327,8 +327,10 @@ TEST(GlRenderDevice, ARoundPropSmallOnScreenDrawsItsCoarserVersionOrNothing) {
     auto& device = target.device;
     Mesh fine;
     shapes::sphere(fine, 0.5f, 5, 8, shapes::Shading::Flat);
-    auto coarse = std::make_shared<Mesh>();
+    auto coarse = std::make_shared<Mesh>(), coarsest = std::make_shared<Mesh>();
     shapes::sphere(*coarse, 0.5f, 3, 5, shapes::Shading::Flat);
+    shapes::sphere(*coarsest, 0.5f, 2, 4, shapes::Shading::Flat);
+    coarse->setCoarser(coarsest);
     fine.setCoarser(coarse);
     Material m("m", "Diffuse");
     struct Case {
@@ -338,10 +340,11 @@ TEST(GlRenderDevice, ARoundPropSmallOnScreenDrawsItsCoarserVersionOrNothing) {
     };
     // The bounds' radius is 0.87; one unit at distance one spans 104 pixels of the 120.
     const Case cases[] = {
-        {4, false, fine.triangleCount()},       // ~22 pixels
-        {20, false, coarse->triangleCount()},   // ~4.5 pixels
-        {150, false, coarse->triangleCount()},  // ~0.6 pixels
-        {400, false, 0},                        // ~0.2 pixels
+        {4, false, fine.triangleCount()},         // ~22 pixels
+        {8, false, coarse->triangleCount()},      // ~11 pixels
+        {20, false, coarsest->triangleCount()},   // ~4.5 pixels
+        {150, false, coarsest->triangleCount()},  // ~0.6 pixels
+        {400, false, 0},                          // ~0.2 pixels
         {400, true, fine.triangleCount()},
     };
     for (const Case& c : cases) {

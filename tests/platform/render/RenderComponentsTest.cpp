@@ -62,36 +62,45 @@ objects:
     EXPECT_EQ(a->material(), mine);
 }
 
-// Round primitives come with a coarser version of the same size for where they are small on
-// screen; shapes that cannot lose triangles have none.
-TEST_F(RenderComponentsTest, RoundPrimitivesHaveACoarserVersionOfTheSameSize) {
+// Round primitives come with coarser versions of the same size for where they are small on
+// screen, each with fewer triangles than the one above; shapes that cannot lose triangles have
+// none.
+TEST_F(RenderComponentsTest, RoundPrimitivesHaveCoarserVersionsOfTheSameSize) {
     struct Case {
         const char* description;
-        bool coarser;
+        int levels;
     };
     const Case cases[] = {
-        {"{primitive: sphere, radius: 0.5, rings: 5, segments: 8, smooth: false}", true},
-        {"{primitive: cylinder, radius: 0.5, height: 1, segments: 10}", true},
-        {"{primitive: cone, radius: 0.5, height: 1, segments: 8}", true},
-        {"{primitive: cone, segments: 5}", false},
-        {"{primitive: box, size: 2}", false},
-        {"{primitive: plane, subdivisions: 4}", false},
+        {"{primitive: sphere, radius: 0.5, rings: 5, segments: 8, smooth: false}", 2},
+        {"{primitive: cylinder, radius: 0.5, height: 1, segments: 10}", 2},
+        {"{primitive: cone, radius: 0.5, height: 1, segments: 8}", 2},
+        {"{primitive: cone, segments: 5}", 1},
+        {"{primitive: cone, segments: 4}", 0},
+        {"{primitive: box, size: 2}", 0},
+        {"{primitive: plane, subdivisions: 4}", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         auto mesh = assets::primitive(parseData(c.description, "mesh.yaml"));
         ASSERT_TRUE(mesh);
-        const auto& coarse = mesh->coarser();
-        ASSERT_EQ(coarse != nullptr, c.coarser);
-        if (!coarse) continue;
-        EXPECT_LT(coarse->triangleCount(), mesh->triangleCount());
-        EXPECT_TRUE(coarse->problem().empty()) << coarse->problem();
-        // Inscribed in the same outline: no larger, and not much smaller.
-        const glm::vec3 fine = mesh->bounds().extents(), less = coarse->bounds().extents();
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_LE(less[k], fine[k] + 1e-5f);
-            EXPECT_GE(less[k], fine[k] * 0.8f);
+        int levels = 0;
+        for (const Mesh* above = mesh.get(); above->coarser(); above = above->coarser().get()) {
+            const Mesh& coarse = *above->coarser();
+            ++levels;
+            EXPECT_LT(coarse.triangleCount(), above->triangleCount());
+            EXPECT_TRUE(coarse.problem().empty()) << coarse.problem();
+            // Inscribed in the same round outline, and not much smaller. A corner of each lies
+            // on x, so the wider of x and z is about the outline's radius (a sphere of odd rings
+            // falls short of it by 1 - cos 18 degrees at its widest ring).
+            const glm::vec3 fine = mesh->bounds().extents(), less = coarse.bounds().extents();
+            const float radius = std::max(fine.x, fine.z);
+            const glm::vec3 outline = glm::vec3(radius, fine.y, radius) * 1.052f;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_LE(less[k], outline[k]);
+                EXPECT_GE(less[k], fine[k] * 0.7f);
+            }
         }
+        EXPECT_EQ(levels, c.levels);
     }
 }
 
