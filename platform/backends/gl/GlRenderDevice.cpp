@@ -930,8 +930,8 @@ void GlRenderDevice::Impl::drawCamera(const RenderFrame& frame, const FrameCamer
         }
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (cam.clear != ClearMode::DepthOnly) {
-            // The sky covers every pixel left after opaques, but clearing colour too lets
-            // llvmpipe skip loading the old tile contents.
+            // The sky's horizon colour: the sky leaves out rows that would be that colour
+            // anyway. Clearing colour also lets llvmpipe skip loading the old tile contents.
             const glm::vec4 c =
                 cam.clear == ClearMode::Skybox ? glm::vec4(skyHorizon(*env), 1) : cam.clearColor;
             glClearColor(c.r, c.g, c.b, c.a);
