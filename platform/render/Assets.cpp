@@ -187,14 +187,14 @@ int intOr(const DataNode& n, const char* key, int fallback) {
 // Segments of a round primitive's coarse version: two thirds, at least five, so a prop a few
 // pixels across keeps its outline.
 // Segments of a round primitive's coarser versions (see Mesh::coarser): a third fewer for the
-// first, four for the second, and never fewer than a level above or three.
+// first, four for the second, never fewer than three.
 int coarseSegments(int segments, int level) {
     return level == 1 ? std::max(std::min(segments, 5), segments * 2 / 3)
                       : std::max(std::min(segments, 4), 3);
 }
 
-// Hangs the coarser versions `build(segments)` makes below `mesh`, for as many levels as have
-// fewer segments than the one above.
+// Hangs the coarser versions `build(mesh, segments, level)` makes below `mesh`, for as many
+// levels as have fewer segments than the one above.
 template <class Build>
 void addCoarser(Mesh& mesh, const std::string& kind, int segments, const Build& build) {
     Mesh* above = &mesh;
@@ -202,7 +202,7 @@ void addCoarser(Mesh& mesh, const std::string& kind, int segments, const Build& 
         const int fewer = coarseSegments(segments, level);
         if (fewer >= segments) continue;
         auto coarse = std::make_shared<Mesh>();
-        build(*coarse, fewer);
+        build(*coarse, fewer, level);
         coarse->setName(kind + (level == 1 ? " (coarse)" : " (coarsest)"));
         above->setCoarser(coarse);
         above = coarse.get();
@@ -251,16 +251,15 @@ std::shared_ptr<Mesh> buildPrimitive(const DataNode& n) {
         const int segments = segs("segments", 12, 3);
         build(*mesh, radius, height, segments, shading);
         addCoarser(*mesh, kind, segments,
-                   [&](Mesh& out, int fewer) { build(out, radius, height, fewer, shading); });
+                   [&](Mesh& out, int fewer, int) { build(out, radius, height, fewer, shading); });
     } else if (kind == "sphere") {
         const float radius = positive("radius", 0.5f);
         const int rings = segs("rings", 8, 2), segments = segs("segments", 12, 3);
         const shapes::Shading s = n.find("smooth") ? shading : shapes::Shading::Smooth;
         shapes::sphere(*mesh, radius, rings, segments, s);
         // Rings follow the segments down: two thirds as many, then two.
-        addCoarser(*mesh, kind, segments, [&](Mesh& out, int fewer) {
-            const int fewerRings =
-                fewer == coarseSegments(segments, 1) ? std::max(2, rings * 2 / 3) : 2;
+        addCoarser(*mesh, kind, segments, [&](Mesh& out, int fewer, int level) {
+            const int fewerRings = level == 1 ? std::max(2, rings * 2 / 3) : 2;
             shapes::sphere(out, radius, std::min(rings, fewerRings), fewer, s);
         });
     } else if (kind == "plane") {

@@ -200,7 +200,7 @@ int skyLowestRow(const glm::mat4& invViewProj, int rows, float haloPeak, glm::ve
     };
     const auto haloAt = [haloPeak](float s) {
         const float s8 = std::pow(s, 8.0f);
-        return haloPeak * (0.9f * s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8 + 0.3f * s8);
+        return haloPeak * (0.9f * std::pow(s8, 8.0f) + 0.3f * s8);
     };
     float sinBelow = 0;  // of the angle below the horizon the halo reaches
     if (haloAt(1) > kHalfStep) {
